@@ -1,0 +1,46 @@
+#pragma once
+// Files and folders: the log file's handles, folder creation, the temporary folder.
+#include <filesystem>
+
+#include "os/error.hpp"
+
+namespace os {
+
+// An open file, closed by its destructor. Move-only; one owner.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  bool valid() const { return fd_ >= 0; }
+  int native() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens a file for writing only, creating it or cutting it to zero length. The file is
+// private to its owner, is not inherited by child processes, and a symbolic link at
+// `path` is refused rather than followed: the temporary folder is shared between users.
+Result<FileHandle> open_private_log_file(const std::filesystem::path& path);
+
+// A second handle to the same open file, not inherited by child processes.
+Result<FileHandle> duplicate_file_handle(const FileHandle& file);
+
+// Creates the folder and its missing parents; success when the folder exists afterwards.
+Status create_directory_tree(const std::filesystem::path& path);
+
+// The user's temporary folder ($TMPDIR, else /tmp).
+std::filesystem::path temp_directory();
+
+}  // namespace os

@@ -1,0 +1,30 @@
+#pragma once
+// TCP on the loopback address: finding a free port and probing one.
+#include <cstdint>
+#include <string_view>
+
+#include "os/error.hpp"
+#include "os/file.hpp"
+
+namespace os {
+
+// A listening or connected TCP socket, closed by its destructor.
+class Socket {
+ public:
+  explicit Socket(FileHandle fd) : fd_(std::move(fd)) {}
+  const FileHandle& handle() const { return fd_; }
+
+ private:
+  FileHandle fd_;
+};
+
+// Listens on a literal "address:port" text (no name look-up); port 0 lets the system choose.
+Result<Socket> bind_tcp_listener(std::string_view address_and_port);
+
+// The port of the socket's local address.
+Result<std::uint16_t> socket_local_port(const Socket& socket);
+
+// Connects to a literal IPv4 address; blocks until the system accepts or refuses.
+Result<Socket> connect_tcp_stream(std::string_view ipv4_address, std::uint16_t port);
+
+}  // namespace os

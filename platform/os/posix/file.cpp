@@ -1,0 +1,60 @@
+#include "os/file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace os {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+FileHandle::~FileHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<FileHandle> open_private_log_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Error::from_errno(errno);
+  FileHandle file(fd);
+  // Not truncated on open: a log left by an earlier run, or planted by someone else, may carry wider rights or
+  // another owner: only a regular file of ours, readable by us alone, is used.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Error::from_errno(errno);
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return Error::from_errno(EPERM);
+  if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0600) != 0) return Error::from_errno(errno);
+  // Emptied only once we know it is ours.
+  if (::ftruncate(fd, 0) != 0) return Error::from_errno(errno);
+  return file;
+}
+
+Result<FileHandle> duplicate_file_handle(const FileHandle& file) {
+  int fd = ::fcntl(file.native(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Error::from_errno(errno);
+  return FileHandle(fd);
+}
+
+Status create_directory_tree(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return Error{ec.value(), ec.message()};
+  if (!std::filesystem::is_directory(path, ec)) return Error::from_errno(ENOTDIR);
+  return success();
+}
+
+std::filesystem::path temp_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  if (dir != nullptr && dir[0] != '\0') return dir;
+  return "/tmp";
+}
+
+}  // namespace os

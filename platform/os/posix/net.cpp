@@ -1,0 +1,80 @@
+#include "os/net.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+namespace os {
+namespace {
+
+Result<sockaddr_in> parse_ipv4(std::string_view address, std::uint16_t port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  std::string text(address);
+  if (::inet_pton(AF_INET, text.c_str(), &addr.sin_addr) != 1) {
+    return Error::other("invalid IPv4 address syntax");
+  }
+  return addr;
+}
+
+Result<FileHandle> new_tcp_socket() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Error::from_errno(errno);
+  return FileHandle(fd);
+}
+
+}  // namespace
+
+Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
+  auto colon = address_and_port.rfind(':');
+  if (colon == std::string_view::npos) return Error::other("invalid socket address syntax");
+  std::uint16_t port = 0;
+  auto port_text = address_and_port.substr(colon + 1);
+  auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+  if (ec != std::errc{} || end != port_text.data() + port_text.size()) {
+    return Error::other("invalid socket address syntax");
+  }
+  auto addr = parse_ipv4(address_and_port.substr(0, colon), port);
+  if (!addr.ok()) return addr.error();
+  auto fd = new_tcp_socket();
+  if (!fd.ok()) return fd.error();
+  int one = 1;
+  ::setsockopt(fd.value().native(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (::bind(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_in)) != 0 ||
+      ::listen(fd.value().native(), 128) != 0) {
+    return Error::from_errno(errno);
+  }
+  return Socket(std::move(fd).value());
+}
+
+Result<std::uint16_t> socket_local_port(const Socket& socket) {
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  if (::getsockname(socket.handle().native(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return Error::from_errno(errno);
+  }
+  if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
+  if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
+  return Error::other("unsupported address family");
+}
+
+Result<Socket> connect_tcp_stream(std::string_view ipv4_address, std::uint16_t port) {
+  auto addr = parse_ipv4(ipv4_address, port);
+  if (!addr.ok()) return addr.error();
+  auto fd = new_tcp_socket();
+  if (!fd.ok()) return fd.error();
+  int rc;
+  do {
+    rc = ::connect(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_in));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return Error::from_errno(errno);
+  return Socket(std::move(fd).value());
+}
+
+}  // namespace os

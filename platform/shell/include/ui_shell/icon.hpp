@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ui_shell {
+
+// An RGBA image: rows top to bottom, 4 bytes a pixel (red, green, blue, alpha).
+struct IconImage {
+  std::vector<std::uint8_t> pixels;  // exactly width * height * 4 bytes
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The executable's own default icon, at the platform's standard icon size; absent on
+// any failure (the warning goes only to the shell's log, which is off).
+std::optional<IconImage> load_window_icon_from_resource();
+
+}  // namespace ui_shell
