@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "os/error.hpp"
 
@@ -29,29 +30,25 @@ class JoinHandle {
   // Waits without a time-out; the body's value, or nothing when the body failed.
   std::optional<T> join() && {
     detail::join_native_thread(handle_);
-    return std::move(slot_->value);
+    return std::move(*slot_);
   }
 
- private:
-  struct Slot {
-    std::optional<T> value;
-  };
-  template <class U>
-  friend Result<JoinHandle<U>> spawn_thread_with_options(std::string, std::size_t,
-                                                         std::function<U()>);
-  JoinHandle(unsigned long handle, std::shared_ptr<Slot> slot)
+  JoinHandle(unsigned long handle, std::shared_ptr<std::optional<T>> slot)
       : handle_(handle), slot_(std::move(slot)) {}
+
+ private:
   unsigned long handle_;
-  std::shared_ptr<Slot> slot_;
+  std::shared_ptr<std::optional<T>> slot_;
 };
 
-// Runs `body` on a new thread named `name` with a stack reserve of `stack_size` bytes.
-template <class T>
-Result<JoinHandle<T>> spawn_thread_with_options(std::string name, std::size_t stack_size,
-                                                std::function<T()> body) {
-  auto slot = std::make_shared<typename JoinHandle<T>::Slot>();
+// Runs `body` (which may be move-only) on a new thread named `name` with a stack reserve
+// of `stack_size` bytes.
+template <class F, class T = std::invoke_result_t<F&>>
+Result<JoinHandle<T>> spawn_thread_with_options(std::string name, std::size_t stack_size, F body) {
+  auto slot = std::make_shared<std::optional<T>>();
+  auto shared_body = std::make_shared<F>(std::move(body));
   auto started = detail::start_thread(std::move(name), stack_size,
-                                      [slot, body = std::move(body)] { slot->value = body(); });
+                                      [slot, shared_body] { slot->emplace((*shared_body)()); });
   if (!started.ok()) return started.error();
   return JoinHandle<T>(started.value(), std::move(slot));
 }

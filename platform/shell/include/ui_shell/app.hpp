@@ -117,6 +117,7 @@ class App {
  private:
   friend class AppBuilder;
   friend class WebviewWindowBuilder;
+  friend struct detail::AppCore;
   explicit App(std::shared_ptr<detail::AppCore> core) : core_(std::move(core)) {}
   const StateStore& store() const;
   std::shared_ptr<detail::AppCore> core_;
