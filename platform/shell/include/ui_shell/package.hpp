@@ -1,19 +1,16 @@
 #pragma once
-#include <cstdint>
+// How the application package names itself to the shell.
 #include <string>
 #include <string_view>
 
-namespace ui_shell {
+#include "ui_shell/semver.hpp"
 
-struct SemanticVersion {
-  std::uint64_t major = 0, minor = 0, patch = 0;
-  std::string pre_release;
-  std::string build;
-};
+namespace ui_shell {
 
 struct PackageDescription {
   std::string name;
   SemanticVersion version;
+  // Compiled-in texts: referred to, never copied.
   std::string_view authors;
   std::string_view description;
   std::string_view package_name;
