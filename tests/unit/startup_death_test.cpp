@@ -1,0 +1,79 @@
+// Fatal paths of start-up that cannot be provoked from outside the process.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "launcher/server_process.hpp"
+#include "launcher/startup.hpp"
+#include "os/fatal.hpp"
+#include "ui_shell/state_store.hpp"
+
+namespace melvora_desktop {
+namespace {
+
+// Runs `body` as the main thread would: a fatal failure that leaves it ends with 101.
+template <class F>
+void as_main(F body) {
+  os::set_current_thread_name("main");
+  try {
+    body();
+  } catch (const os::FatalFailure&) {
+    os::exit_with_code(os::fatal_failure_exit_code);
+  }
+  os::exit_with_code(0);
+}
+
+TEST(StartupDeathTest, FailingContextBuildGivesTheThreadsReportThenMainsLine) {
+  EXPECT_EXIT(as_main([] {
+                build_on_context_thread([]() -> AppContext { os::fatal("version parse failed"); });
+              }),
+              ::testing::ExitedWithCode(101),
+              "^thread 'creates the generated application context' failed at "
+              "tests/unit/startup_death_test.cpp:[0-9]+:[0-9]+:\nversion parse failed\n"
+              "the generated application context failed during its creation\n$");
+}
+
+std::size_t mapped_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * 4096;
+}
+
+TEST(StartupDeathTest, ContextThreadWithoutRoomForItsStack) {
+  // A fresh process: a forked one could reuse a stack cached from an earlier thread.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(as_main([] {
+                // Leave too little address space for an 8 MiB stack.
+                rlimit limit{mapped_bytes() + 4 * 1024 * 1024, RLIM_INFINITY};
+                setrlimit(RLIMIT_AS, &limit);
+                build_on_context_thread([] { return AppContext{}; });
+              }),
+              ::testing::ExitedWithCode(101),
+              "^thread 'main' failed at src/launcher/startup.cpp:[0-9]+:[0-9]+:\n"
+              "unable to create thread with 8MiB stack: .*\\(os error [0-9]+\\)\n$");
+}
+
+TEST(StartupDeathTest, ASecondServerStateIsRefusedWithTheTypesFullName) {
+  ui_shell::StateStore store;
+  ASSERT_TRUE(store.manage(ServerProcess{}).ok());
+  auto second = store.manage(ServerProcess{});
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().message,
+            "state for type 'melvora_desktop::ServerProcess' is already being managed");
+}
+
+TEST(StartupDeathTest, ContextBuiltOnTheContextThreadIsHandedBack) {
+  AppContext context = build_on_context_thread([] {
+    AppContext c;
+    c.configuration.identifier = "built on the thread";
+    return c;
+  });
+  EXPECT_EQ(context.configuration.identifier, "built on the thread");
+}
+
+}  // namespace
+}  // namespace melvora_desktop
