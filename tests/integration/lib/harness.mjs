@@ -1,0 +1,432 @@
+// Shared helpers for the integration tests: a throw-away install layout around a copy of
+// the real executable, the shell started as a real process under the test's X display,
+// its window found, measured and closed the way a user closes it, and the stand-in
+// server's record read back.
+//
+// Typical use:
+//
+//   const install = await createInstall();          // temp layout + folders
+//   t.after(() => install.cleanup());               // kills leftovers, removes the folder
+//   const shell = startShell(install);              // env from install.env()
+//   const win = await waitForWindow(shell);         // X window id of the shell's window
+//   await requestClose(win);                        // WM_DELETE_WINDOW
+//   const { code } = await shell.waitForExit();
+//
+// Every wait has a bound and fails with what was seen so far; nothing sleeps a fixed time.
+// The environment variables below come from tests/integration/CMakeLists.txt; the defaults
+// serve a run by hand from the source tree after `cmake --build --preset default`.
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const execFileAsync = promisify(execFile);
+
+const sourceDir =
+  process.env.MELVORA_SOURCE_DIR ?? path.resolve(fileURLToPath(import.meta.url), '../../../..');
+const buildDir = path.join(sourceDir, 'build', 'default');
+
+/** Where the things under test live. */
+export const paths = {
+  sourceDir,
+  executable: process.env.MELVORA_EXECUTABLE ?? path.join(buildDir, 'src', 'melvora'),
+  standinServer: path.join(sourceDir, 'demo', 'server', 'index.js'),
+  closeRequestTool:
+    process.env.MELVORA_X11_CLOSE_REQUEST ??
+    path.join(buildDir, 'tests', 'integration', 'x11_close_request'),
+  execProbe:
+    process.env.MELVORA_EXEC_PROBE ?? path.join(buildDir, 'tests', 'integration', 'exec_probe'),
+  node: process.env.MELVORA_NODE ?? process.execPath,
+};
+
+export const appIdentifier = 'net.vantorell.melvora';
+export const logFileName = 'melvora-server.log';
+
+/** A fatal report as the shell writes it: thread, source place, then message and error. */
+export function fatalReportPattern(message) {
+  const escaped = message.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  return new RegExp(`thread '[^'\\n]+' failed at [^\\n]+:\\d+:\\d+:\\n${escaped}(: [^\\n]+)?\\n`);
+}
+
+/** Any fatal report at all, whatever its message. */
+export const anyFatalReport = /thread '[^'\n]+' failed at /;
+
+/**
+ * Polls `condition` (sync or async) until it returns a truthy value, which is returned.
+ * Fails after `timeoutMs`, naming `what` and the last value or error seen.
+ */
+export async function waitFor(condition, { timeoutMs = 20000, intervalMs = 50, what } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    try {
+      last = await condition();
+      if (last) return last;
+    } catch (err) {
+      last = err;
+    }
+    if (Date.now() >= deadline) {
+      const detail = last instanceof Error ? last.message : JSON.stringify(last);
+      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what ?? 'a condition'}` +
+                      ` (last seen: ${detail})`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, intervalMs));
+  }
+}
+
+/** True when no live process has this pid (it is gone, or a zombie nobody reaped yet). */
+export function processGone(pid) {
+  let stat;
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  } catch {
+    return true;
+  }
+  const state = stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
+  return state === 'Z' || state === 'X';
+}
+
+function killQuietly(pid) {
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // Already gone.
+  }
+}
+
+function writeFileMkdir(file, content, mode) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, content, { mode });
+}
+
+/**
+ * Builds a throw-away installation in a new temporary folder:
+ *
+ *   <root>/install/melvora                            copy of the executable (never a
+ *                                                     symlink: the shell resolves its own
+ *                                                     path to find its resource folder)
+ *   <root>/install/resources/app/server/index.js      options.serverScript (the stand-in)
+ *   <root>/install/resources/node/node                per options.node:
+ *       'symlink' (default) a symlink to the machine's Node.js, as scripts/run lays it out
+ *       'probe'   the exec probe, which records the descriptors it got, then runs Node.js
+ *       'missing' nothing at all
+ *   <root>/home, <root>/xdg/{data,state,cache,config}, <root>/tmp   the user's folders
+ *   <root>/record.jsonl                               the stand-in's record
+ *
+ * Audiveris, pdftoppm and Python are never laid out: the shell only passes their paths.
+ */
+export async function createInstall({ node = 'symlink', serverScript } = {}) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'melvora-it-'));
+  const dir = path.join(root, 'install');
+  const resources = path.join(dir, 'resources');
+  const install = {
+    root,
+    dir,
+    executable: path.join(dir, 'melvora'),
+    serverDir: path.join(resources, 'app', 'server'),
+    entryScript: path.join(resources, 'app', 'server', 'index.js'),
+    nodeBin: path.join(resources, 'node', 'node'),
+    audiverisBin: path.join(resources, 'audiveris', 'Audiveris'),
+    pdftoppmBin: path.join(resources, 'poppler', 'bin', 'pdftoppm'),
+    pythonBin: path.join(resources, 'python', 'python'),
+    home: path.join(root, 'home'),
+    xdg: {
+      data: path.join(root, 'xdg', 'data'),
+      state: path.join(root, 'xdg', 'state'),
+      cache: path.join(root, 'xdg', 'cache'),
+      config: path.join(root, 'xdg', 'config'),
+    },
+    tmpDir: path.join(root, 'tmp'),
+    recordFile: path.join(root, 'record.jsonl'),
+    shells: [],
+  };
+  install.dataDir = path.join(install.xdg.data, appIdentifier);
+  install.webviewDataDir = path.join(install.xdg.state, appIdentifier);
+  install.logFile = path.join(install.tmpDir, logFileName);
+
+  fs.mkdirSync(dir, { recursive: true });
+  fs.copyFileSync(paths.executable, install.executable);
+  fs.chmodSync(install.executable, 0o755);
+  writeFileMkdir(install.entryScript, fs.readFileSync(serverScript ?? paths.standinServer));
+  fs.mkdirSync(path.dirname(install.nodeBin), { recursive: true });
+  if (node === 'symlink') fs.symlinkSync(paths.node, install.nodeBin);
+  else if (node === 'probe') fs.copyFileSync(paths.execProbe, install.nodeBin);
+  else if (node !== 'missing') throw new Error(`unknown node option ${node}`);
+  if (node === 'probe') fs.chmodSync(install.nodeBin, 0o755);
+  for (const folder of [install.home, ...Object.values(install.xdg), install.tmpDir]) {
+    fs.mkdirSync(folder, { recursive: true });
+  }
+
+  /**
+   * The environment the shell is started with: PATH and the X display of this test run,
+   * every per-user folder pointed into the layout, and the stand-in's record file. Entries
+   * of `extra` override these; an entry whose value is undefined removes the variable.
+   */
+  install.env = (extra = {}) => {
+    const env = {
+      PATH: process.env.PATH,
+      LANG: 'C.UTF-8',
+      HOME: install.home,
+      XDG_DATA_HOME: install.xdg.data,
+      XDG_STATE_HOME: install.xdg.state,
+      XDG_CACHE_HOME: install.xdg.cache,
+      XDG_CONFIG_HOME: install.xdg.config,
+      TMPDIR: install.tmpDir,
+      // No accessibility bus runs under Xvfb; looking for one only slows start-up.
+      NO_AT_BRIDGE: '1',
+      MELVORA_STANDIN_RECORD: install.recordFile,
+    };
+    for (const name of ['DISPLAY', 'XAUTHORITY']) {
+      if (process.env[name] !== undefined) env[name] = process.env[name];
+    }
+    for (const [name, value] of Object.entries(extra)) {
+      if (value === undefined) delete env[name];
+      else env[name] = value;
+    }
+    return env;
+  };
+
+  /** The stand-in's record so far: one object per line (kind, pid, time, ...). */
+  install.records = () => {
+    let text;
+    try {
+      text = fs.readFileSync(install.recordFile, 'utf8');
+    } catch {
+      return [];
+    }
+    const records = [];
+    for (const line of text.split('\n')) {
+      if (!line) continue;
+      try {
+        records.push(JSON.parse(line));
+      } catch {
+        // A line still being written; the next read gets it whole.
+      }
+    }
+    return records;
+  };
+
+  /** Waits until the record holds a line matching `predicate`, and returns it. */
+  install.waitForRecord = (predicate, { timeoutMs = 30000, what = 'a stand-in record' } = {}) =>
+    waitFor(() => install.records().find(predicate), { timeoutMs, what });
+
+  /** Kills every process the test left (shells, servers, servers' children) and the folder. */
+  install.cleanup = () => {
+    for (const shell of install.shells) {
+      if (shell.exitStatus === undefined) killQuietly(shell.pid);
+    }
+    for (const record of install.records()) {
+      if (record.kind === 'start') killQuietly(record.pid);
+      if (record.kind === 'child') killQuietly(record.childPid);
+    }
+    fs.rmSync(root, { recursive: true, force: true });
+  };
+
+  return install;
+}
+
+/**
+ * Starts the installed executable. Options: `env` (default install.env()), `args` (extra
+ * command-line arguments), `extraFds` (descriptors handed to the shell from 3 upward, not
+ * close-on-exec). Standard input is the null device; standard output and error are kept.
+ */
+export function startShell(install, { env = install.env(), args = [], extraFds = [] } = {}) {
+  const child = spawn(install.executable, args, {
+    env,
+    cwd: install.root,
+    stdio: ['ignore', 'pipe', 'pipe', ...extraFds],
+  });
+  const shell = {
+    child,
+    pid: child.pid,
+    startedAt: Date.now(),
+    stdout: '',
+    stderr: '',
+    exitStatus: undefined,
+  };
+  child.stdout.setEncoding('utf8').on('data', (chunk) => (shell.stdout += chunk));
+  child.stderr.setEncoding('utf8').on('data', (chunk) => (shell.stderr += chunk));
+  shell.exited = new Promise((resolve, reject) => {
+    child.on('error', reject);
+    // 'close' rather than 'exit': by then both pipes have been read to their end.
+    child.on('close', (code, signal) => {
+      shell.exitStatus = { code, signal };
+      resolve(shell.exitStatus);
+    });
+  });
+  /** Waits for the shell to end; resolves to { code, signal }. */
+  shell.waitForExit = async (timeoutMs = 30000) => {
+    let timer;
+    const timeout = new Promise((_, reject) => {
+      timer = setTimeout(() => {
+        reject(new Error(`shell (pid ${shell.pid}) still running after ${timeoutMs} ms;` +
+                         ` stderr so far:\n${shell.stderr}`));
+      }, timeoutMs);
+    });
+    try {
+      return await Promise.race([shell.exited, timeout]);
+    } finally {
+      clearTimeout(timer);
+    }
+  };
+  install.shells.push(shell);
+  return shell;
+}
+
+async function run(program, args, timeoutMs = 10000) {
+  const { stdout } = await execFileAsync(program, args, { timeout: timeoutMs });
+  return stdout;
+}
+
+/** Ids of the visible (mapped) top-level X windows that belong to the process. */
+export async function visibleWindowsOf(pid) {
+  try {
+    const out = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]);
+    return out.split(/\s+/).filter(Boolean).map(Number);
+  } catch (err) {
+    if (err.code === 1) return []; // xdotool's status when nothing matches
+    throw err;
+  }
+}
+
+/**
+ * Waits until the shell shows a window and returns its X window id. Fails early when the
+ * shell ends first. `seenAt` on the shell records when the window was first seen.
+ */
+export async function waitForWindow(shell, { timeoutMs = 30000 } = {}) {
+  const ids = await waitFor(
+    async () => {
+      if (shell.exitStatus !== undefined) {
+        throw new Error(`shell ended with ${JSON.stringify(shell.exitStatus)} before showing` +
+                        ` a window; stderr:\n${shell.stderr}`);
+      }
+      const found = await visibleWindowsOf(shell.pid);
+      return found.length > 0 ? found : undefined;
+    },
+    { timeoutMs, intervalMs: 100, what: `a window of the shell (pid ${shell.pid})` },
+  ).catch((err) => {
+    if (shell.exitStatus !== undefined && !err.message.includes('ended with')) {
+      err.message += `\nshell ended with ${JSON.stringify(shell.exitStatus)}; stderr:\n` +
+                     shell.stderr;
+    }
+    throw err;
+  });
+  shell.windowSeenAt ??= Date.now();
+  if (ids.length !== 1) throw new Error(`expected one window, the shell shows ${ids.length}`);
+  return ids[0];
+}
+
+/**
+ * What a user or window manager sees of a window: its title, its inner size and the
+ * minimum size it asks for (from WM_NORMAL_HINTS; undefined when it asks none).
+ */
+export async function windowInfo(id) {
+  const title = (await run('xdotool', ['getwindowname', String(id)])).replace(/\n$/, '');
+  const info = await run('xwininfo', ['-id', String(id)]);
+  const hints = await run('xprop', ['-id', String(id), 'WM_NORMAL_HINTS']);
+  const number = (re, text) => {
+    const m = re.exec(text);
+    return m ? Number(m[1]) : undefined;
+  };
+  const minimum = /program specified minimum size: (\d+) by (\d+)/.exec(hints);
+  return {
+    title,
+    width: number(/^\s*Width: (\d+)/m, info),
+    height: number(/^\s*Height: (\d+)/m, info),
+    minWidth: minimum ? Number(minimum[1]) : undefined,
+    minHeight: minimum ? Number(minimum[2]) : undefined,
+  };
+}
+
+/** The colour of one pixel of the window as it is on screen, as "#RRGGBB". */
+export async function windowPixel(id, x, y) {
+  const out = await run('import', [
+    '-window', String(id), '-crop', `1x1+${x}+${y}`, '+repage', 'txt:-',
+  ]);
+  const m = /#([0-9A-F]{6})/i.exec(out);
+  if (!m) throw new Error(`cannot read a pixel from: ${out}`);
+  return `#${m[1].toUpperCase()}`;
+}
+
+/**
+ * Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+ * Returns the wall-clock time (ms since the epoch) at which the request was sent.
+ */
+export async function requestClose(id) {
+  const out = await run(paths.closeRequestTool, ['--print-time', String(id)]);
+  return Number(out.trim());
+}
+
+/** Splits raw "NAME=value" entries into an object; fails on a name given twice. */
+export function environObject(environ) {
+  const env = {};
+  for (const entry of environ) {
+    const eq = entry.indexOf('=');
+    const name = entry.slice(0, eq);
+    if (Object.hasOwn(env, name)) throw new Error(`variable ${name} occurs twice`);
+    env[name] = entry.slice(eq + 1);
+  }
+  return env;
+}
+
+/**
+ * The environment the launcher must give the server when the shell was started with
+ * `shellEnv`: DATA_DIR, PORT and the four program paths set, PYTHONHOME and PYTHONPATH
+ * removed, each name matched without regard to letter case; everything else as it was.
+ */
+export function expectedServerEnv(shellEnv, install, { port, dataDir = install.dataDir }) {
+  const changes = {
+    DATA_DIR: dataDir,
+    PYTHONHOME: undefined,
+    PYTHONPATH: undefined,
+    PORT: String(port),
+    NODE_BIN: install.nodeBin,
+    AUDIVERIS_BIN: install.audiverisBin,
+    PDFTOPPM_BIN: install.pdftoppmBin,
+    PYTHON_BIN: install.pythonBin,
+  };
+  const env = {};
+  for (const [name, value] of Object.entries(shellEnv)) {
+    if (!Object.hasOwn(changes, name.toUpperCase())) env[name] = value;
+  }
+  for (const [name, value] of Object.entries(changes)) {
+    if (value !== undefined) env[name] = value;
+  }
+  return env;
+}
+
+/** Waits for the stand-in that this shell started to record its start; returns that record. */
+export function waitForServer(install, shell, { timeoutMs = 30000 } = {}) {
+  return install.waitForRecord((r) => r.kind === 'start' && r.ppid === shell.pid, {
+    timeoutMs,
+    what: `the stand-in started by the shell (pid ${shell.pid})`,
+  });
+}
+
+/** Waits for a request that the stand-in with this pid received; returns its record. */
+export function waitForRequest(install, serverPid, method, url, { timeoutMs = 30000 } = {}) {
+  return install.waitForRecord(
+    (r) => r.kind === 'request' && r.pid === serverPid && r.method === method && r.url === url,
+    { timeoutMs, what: `${method} ${url} at the stand-in (pid ${serverPid})` },
+  );
+}
+
+/**
+ * Starts the shell and waits for its window, its stand-in server and the webview's GET /.
+ * Returns { shell, window, server (the start record), page (the request record) }.
+ */
+export async function startAndShow(install, options) {
+  const shell = startShell(install, options);
+  const window = await waitForWindow(shell);
+  const server = await waitForServer(install, shell);
+  const page = await waitForRequest(install, server.pid, 'GET', '/');
+  return { shell, window, server, page };
+}
+
+/** Closes the window as a user does and waits for the shell to end. */
+export async function closeAndWait(shell, window) {
+  await requestClose(window);
+  return shell.waitForExit();
+}
