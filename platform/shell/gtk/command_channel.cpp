@@ -30,12 +30,9 @@ std::string command_text(JSCValue* message) {
   return out;
 }
 
-CommandOrigin origin_of(WebKitWebView* webview) {
+std::string page_uri(WebKitWebView* webview) {
   const gchar* uri = webkit_web_view_get_uri(webview);
-  std::string text = uri != nullptr ? uri : "";
-  std::string local_prefix = std::string(asset_scheme) + ":";
-  bool local = text.compare(0, local_prefix.size(), local_prefix) == 0;
-  return CommandOrigin{local ? CommandOrigin::Kind::Local : CommandOrigin::Kind::Remote, text};
+  return uri != nullptr ? uri : "";
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
@@ -45,7 +42,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   CommandReply answer{false, "invalid command message"};
   if (app && !command.empty()) {
     answer = dispatch_command(app->context.authority,
-                              CommandRequest{command, window->label, window->label, origin_of(window->webview)});
+                              CommandRequest{command, window->label, window->label, command_origin_of_page(page_uri(window->webview))});
   }
   if (answer.ok) {
     JSCContext* context = jsc_value_get_context(message);
