@@ -345,9 +345,10 @@ export async function windowPixel(id, x, y) {
   const out = await run('import', [
     '-window', String(id), '-crop', `1x1+${x}+${y}`, '+repage', 'txt:-',
   ]);
-  const m = /#([0-9A-F]{6})/i.exec(out);
+  const m = /srgba?\((\d+),(\d+),(\d+)/.exec(out);
   if (!m) throw new Error(`cannot read a pixel from: ${out}`);
-  return `#${m[1].toUpperCase()}`;
+  const hex = m.slice(1, 4).map((c) => Number(c).toString(16).padStart(2, '0'));
+  return `#${hex.join('').toUpperCase()}`;
 }
 
 /**
