@@ -12,6 +12,11 @@
 //   MELVORA_STANDIN_NEVER_LISTEN=1       never listen; stay alive until killed
 //   MELVORA_STANDIN_EXIT_AFTER_MS=<ms>   end by itself (status 0) this long after listening
 //   MELVORA_STANDIN_SPAWN_CHILD=1        start a long-lived child process of its own
+//   MELVORA_STANDIN_INVOKE=<JSON list>   once loaded, the page invokes each listed command
+//                                        text over the desktop shell's command channel, in
+//                                        order, and reports the answers with one request
+//                                        GET /__standin/answers?json=<URI-encoded JSON list
+//                                        of {cmd, ok, value} or {cmd, ok, error}>
 'use strict';
 
 const fs = require('fs');
@@ -56,7 +61,38 @@ function positiveNumber(text) {
   return Number.isFinite(value) && value > 0 ? value : 0;
 }
 
-const page = (port) => `<!doctype html>
+// The command texts the page invokes over the shell's command channel (none in normal use).
+function commandsToInvoke() {
+  const text = process.env.MELVORA_STANDIN_INVOKE;
+  if (!text) return [];
+  const list = JSON.parse(text);
+  if (!Array.isArray(list) || !list.every((c) => typeof c === 'string')) {
+    throw new Error('MELVORA_STANDIN_INVOKE must be a JSON list of texts');
+  }
+  return list;
+}
+
+// Every command is awaited before the next, so the answers come back in order; a promise
+// that never settles leaves the report unsent, which the waiting test notices.
+const invokeScript = (commands) =>
+  commands.length === 0
+    ? ''
+    : `<script>
+  (async () => {
+    const answers = [];
+    for (const cmd of ${JSON.stringify(commands).replace(/</g, '\\u003c')}) {
+      try {
+        const value = await window.webkit.messageHandlers.ui_shell.postMessage({ cmd, args: {} });
+        answers.push({ cmd, ok: true, value });
+      } catch (err) {
+        answers.push({ cmd, ok: false, error: typeof err === 'string' ? err : String(err && err.message) });
+      }
+    }
+    fetch('/__standin/answers?json=' + encodeURIComponent(JSON.stringify(answers))).catch(() => {});
+  })();
+</script>`;
+
+const page = (port, commands) => `<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
@@ -82,11 +118,12 @@ const page = (port) => `<!doctype html>
     fetch('/__standin/loaded', { method: 'POST' }).catch(() => {});
   });
 </script>
+${invokeScript(commands)}
 </body>
 </html>
 `;
 
-function handle(port) {
+function handle(port, commands) {
   return (req, res) => {
     record('request', {
       method: req.method,
@@ -94,14 +131,14 @@ function handle(port) {
       userAgent: req.headers['user-agent'] || '',
     });
     if (req.method === 'GET' && req.url === '/') {
-      const body = page(port);
+      const body = page(port, commands);
       res.writeHead(200, {
         'content-type': 'text/html; charset=utf-8',
         'content-length': Buffer.byteLength(body),
         'cache-control': 'no-store',
       });
       res.end(body);
-    } else if (req.url === '/__standin/loaded') {
+    } else if (req.url === '/__standin/loaded' || req.url.startsWith('/__standin/answers?')) {
       res.writeHead(204);
       res.end();
     } else {
@@ -142,7 +179,7 @@ function main() {
     record('child', { childPid: child.pid });
   }
 
-  const server = http.createServer(handle(port));
+  const server = http.createServer(handle(port, commandsToInvoke()));
   server.on('error', (err) => {
     console.error(`stand-in server: ${err.message}`);
     record('error', { message: err.message });
