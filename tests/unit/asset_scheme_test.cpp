@@ -1,0 +1,162 @@
+// The shell's scheme: from a request URL to the key served, its media type and headers.
+#include "ui_shell/asset_scheme.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "context/embedded_assets.hpp"
+
+namespace {
+
+// Files whose content is their own key; records every key it is asked for.
+class KeyEchoAssets final : public ui_shell::AssetProvider {
+ public:
+  explicit KeyEchoAssets(std::vector<std::string> keys, std::vector<ui_shell::CspHash> hashes = {})
+      : keys_(std::move(keys)), hashes_(std::move(hashes)) {}
+  void setup(ui_shell::App&) override {}
+  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override {
+    asked.emplace_back(key);
+    for (const auto& k : keys_) {
+      if (k == key) return std::vector<std::uint8_t>(k.begin(), k.end());
+    }
+    return std::nullopt;
+  }
+  std::vector<ui_shell::AssetEntry> iter() const override { return {}; }
+  std::vector<ui_shell::CspHash> csp_hashes(std::string_view) const override { return hashes_; }
+
+  mutable std::vector<std::string> asked;
+
+ private:
+  std::vector<std::string> keys_;
+  std::vector<ui_shell::CspHash> hashes_;
+};
+
+const std::vector<std::string> site = {"/index.html",   "/about.html", "/docs/index.html",
+                                       "/app.js",       "/style.css",  "/a b.txt",
+                                       "/img/logo.PNG", "/data",       "/x",
+                                       "/x.html",       "/y.html",     "/y/index.html"};
+
+std::string served_key(const os::Result<ui_shell::AssetResponse>& response) {
+  if (!response.ok()) return "error: " + response.error().message;
+  return {response.value().body.begin(), response.value().body.end()};
+}
+
+TEST(AssetScheme, MapsRequestsToKeysWithFallbacksInOrder) {
+  struct Case {
+    const char* url;
+    const char* key;  // the key served, or "error: …"
+    const char* mime;
+  };
+  const Case cases[] = {
+      {"ui-shell://localhost/index.html", "/index.html", "text/html"},
+      {"ui-shell://localhost/", "/index.html", "text/html"},
+      {"ui-shell://localhost", "/index.html", "text/html"},
+      {"ui-shell://localhost/index.html?port=4000#top", "/index.html", "text/html"},
+      {"ui-shell://localhost/about", "/about.html", "text/html"},
+      {"ui-shell://localhost/docs", "/docs/index.html", "text/html"},
+      {"ui-shell://localhost/docs/", "/docs/index.html", "text/html"},
+      {"ui-shell://localhost/app.js?v=2", "/app.js", "text/javascript"},
+      {"ui-shell://localhost/style.css#x?y", "/style.css", "text/css"},
+      {"ui-shell://localhost/a%20b.txt", "/a b.txt", "text/plain"},
+      {"ui-shell://localhost/%61pp.js", "/app.js", "text/javascript"},
+      {"ui-shell://localhost/img/logo.PNG", "/img/logo.PNG", "image/png"},
+      {"ui-shell://localhost/data", "/data", "application/octet-stream"},
+      {"ui-shell://localhost/x", "/x", "application/octet-stream"},  // exact key before ".html"
+      {"ui-shell://localhost/y", "/y.html", "text/html"},            // ".html" before "/index.html"
+      {"ui-shell://localhost/nothing/here", "/index.html", "text/html"},
+      {"ui-shell://localhost/app.js/", "/app.js", "text/javascript"},
+      {"ui-shell://localhost/about.html?", "/about.html", "text/html"},
+      {"ui-shell://localhost/bad%zzescape", "/index.html", "text/html"},
+  };
+  const KeyEchoAssets assets(site);
+  const ui_shell::AppConfiguration config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const auto response = ui_shell::serve_asset_request(assets, config, c.url);
+    EXPECT_EQ(served_key(response), c.key);
+    if (response.ok()) {
+      EXPECT_EQ(response.value().mime_type, c.mime);
+      EXPECT_FALSE(response.value().content_security_policy.has_value());
+    }
+  }
+}
+
+TEST(AssetScheme, TriesTheFourCandidateKeysInOrderThenFailsWithThePath) {
+  struct Case {
+    const char* url;
+    std::vector<std::string> asked;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"ui-shell://localhost/guide/",
+       {"/guide", "/guide.html", "/guide/index.html", "/index.html"},
+       "asset not found: guide"},
+      {"ui-shell://localhost/",
+       {"/index.html", "/index.html.html", "/index.html/index.html", "/index.html"},
+       "asset not found: index.html"},
+      {"ui-shell://localhost/a%20c?q=1",
+       {"/a c", "/a c.html", "/a c/index.html", "/index.html"},
+       "asset not found: a c"},
+      {"ui-shell://localhost//twice",
+       {"//twice", "//twice.html", "//twice/index.html", "/index.html"},
+       "asset not found: /twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const KeyEchoAssets empty({});
+    const auto response = ui_shell::serve_asset_request(empty, ui_shell::AppConfiguration{}, c.url);
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().message, c.error);
+    EXPECT_EQ(empty.asked, c.asked);
+  }
+}
+
+TEST(AssetScheme, AddsThePolicyHeaderOnlyWhenAPolicyIsConfigured) {
+  const KeyEchoAssets assets(site, {{ui_shell::CspHash::Kind::Script, "'sha256-s'"},
+                                    {ui_shell::CspHash::Kind::Style, "'sha256-t'"}});
+  ui_shell::AppConfiguration config;
+  EXPECT_FALSE(ui_shell::serve_asset_request(assets, config, "ui-shell://localhost/")
+                   .value()
+                   .content_security_policy.has_value());
+
+  config.app.security.content_security_policy = "default-src 'self'; script-src 'self'";
+  // An HTML page gets its hashes in the directives of their kind that the policy has.
+  EXPECT_EQ(ui_shell::serve_asset_request(assets, config, "ui-shell://localhost/about")
+                .value()
+                .content_security_policy,
+            "default-src 'self'; script-src 'self' 'sha256-s'");
+  EXPECT_EQ(ui_shell::serve_asset_request(assets, config, "ui-shell://localhost/app.js")
+                .value()
+                .content_security_policy,
+            "default-src 'self'; script-src 'self'");
+}
+
+TEST(AssetScheme, EveryRequestIsAnsweredWithTheSplashPageFromTheEmbeddedTable) {
+  const ui_shell::AssetTable table = melvora_desktop::embedded_asset_table();
+  const auto page = table.get("/index.html");
+  ASSERT_TRUE(page.has_value());
+  for (const char* url : {"ui-shell://localhost/index.html?port=3001", "ui-shell://localhost/",
+                          "ui-shell://localhost/settings", "ui-shell://localhost/app.js"}) {
+    SCOPED_TRACE(url);
+    const auto response = ui_shell::serve_asset_request(table, ui_shell::AppConfiguration{}, url);
+    ASSERT_TRUE(response.ok());
+    EXPECT_EQ(response.value().body, *page);
+    EXPECT_EQ(response.value().mime_type, "text/html");
+    EXPECT_FALSE(response.value().content_security_policy.has_value());
+  }
+}
+
+TEST(AssetScheme, RequestPathAndCandidateKeys) {
+  EXPECT_EQ(ui_shell::asset_request_path("ui-shell://localhost/a/b/"), "a/b");
+  EXPECT_EQ(ui_shell::asset_request_path("ui-shell://localhost/%2Fx"), "/x");
+  EXPECT_EQ(ui_shell::asset_request_path("ui-shell://localhost/caf%C3%A9"), "caf\xC3\xA9");
+  EXPECT_EQ(ui_shell::asset_request_path("ui-shell://localhost/100%"), "100%");
+  EXPECT_EQ(ui_shell::asset_request_path("ui-shell://localhost/%2"), "%2");
+  EXPECT_EQ(ui_shell::asset_candidate_keys("p"),
+            (std::vector<std::string>{"/p", "/p.html", "/p/index.html", "/index.html"}));
+}
+
+}  // namespace

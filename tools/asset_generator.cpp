@@ -1,0 +1,198 @@
+// Build-time generator of the embedded asset table: reads every file under a front-end
+// folder, compresses each with Brotli, lays the keys out in a hash-and-displace perfect-hash
+// map and writes the table as C++ source that constructs a `ui_shell::AssetTable`.
+//
+//   asset_generator --input <folder> --output <file.cpp> --function <ns::name> [--seed <n>]
+//
+// The output depends only on the folder's content and the seed, so builds are repeatable;
+// it is rewritten only when it changes, so an unchanged folder causes no recompilation.
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "perfect_hash.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+  fs::path input;
+  fs::path output;
+  std::string function;
+  std::uint64_t seed = 0x6d656c766f7261ULL;
+};
+
+struct Asset {
+  std::string key;  // "/" + the path within the folder, "/"-separated
+  std::vector<std::uint8_t> stored;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "asset_generator: " << message << "\n";
+  std::exit(1);
+}
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (i + 1 >= argc) fail("missing value after " + std::string(flag));
+    const std::string value = argv[++i];
+    if (flag == "--input") {
+      options.input = value;
+    } else if (flag == "--output") {
+      options.output = value;
+    } else if (flag == "--function") {
+      options.function = value;
+    } else if (flag == "--seed") {
+      options.seed = std::stoull(value, nullptr, 0);
+    } else {
+      fail("unknown option " + std::string(flag));
+    }
+  }
+  if (options.input.empty() || options.output.empty() || options.function.empty()) {
+    fail("usage: asset_generator --input <folder> --output <file.cpp> --function <ns::name>");
+  }
+  return options;
+}
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> brotli_compress(const std::vector<std::uint8_t>& data,
+                                          const fs::path& path) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(data.size());
+  if (size == 0) fail("too large to compress: " + path.string());
+  std::vector<std::uint8_t> out(size);
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                             data.size(), data.data(), &size, out.data())) {
+    fail("compression failed: " + path.string());
+  }
+  out.resize(size);
+  return out;
+}
+
+// Every regular file below the folder, in byte order of its key.
+std::vector<Asset> collect(const fs::path& root) {
+  std::error_code error;
+  if (!fs::is_directory(root, error)) fail("not a folder: " + root.string());
+  std::vector<Asset> assets;
+  for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    const std::string relative = it->path().lexically_relative(root).generic_string();
+    assets.push_back({"/" + relative, brotli_compress(read_file(it->path()), it->path())});
+  }
+  if (error) fail("cannot list " + root.string() + ": " + error.message());
+  std::sort(assets.begin(), assets.end(),
+            [](const Asset& a, const Asset& b) { return a.key < b.key; });
+  return assets;
+}
+
+// A C++ string literal for any bytes: printable ASCII as is, everything else as a
+// three-digit octal escape, which can never run into the character after it. "?" is
+// escaped too, so that no "??x" sequence draws a trigraph warning.
+std::string cpp_string(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '?' || byte < 0x20 || byte >= 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string generate(const std::vector<Asset>& assets, const ui_shell::PerfectHashLayout& layout,
+                     const std::string& function) {
+  const std::size_t split = function.rfind("::");
+  const std::string name_space = split == std::string::npos ? "" : function.substr(0, split);
+  const std::string name = split == std::string::npos ? function : function.substr(split + 2);
+  const std::string hash_key = std::to_string(layout.hash_key) + "ULL";
+
+  std::ostringstream out;
+  out << "// Generated by asset_generator at build time; not to be edited or committed.\n"
+      << "#include <cstdint>\n#include <string_view>\n\n"
+      << "#include \"ui_shell/asset_table.hpp\"\n\n"
+      << "namespace {\n\n";
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    out << "// " << assets[i].key.size() << "-byte key, " << assets[i].stored.size()
+        << " stored bytes\nconstexpr std::uint8_t stored_" << i << "[] = {";
+    for (std::size_t b = 0; b < assets[i].stored.size(); ++b) {
+      out << (b % 16 == 0 ? "\n    " : " ") << static_cast<unsigned>(assets[i].stored[b]) << ",";
+    }
+    out << "\n};\n\n";
+  }
+  std::string files = "{" + hash_key + ", {}, {}}";
+  if (!assets.empty()) {
+    out << "constexpr ui_shell::HashDisplacement file_displacements[] = {\n";
+    for (const auto& d : layout.displacements) out << "    {" << d.d1 << "u, " << d.d2 << "u},\n";
+    out << "};\n\nconstexpr ui_shell::PerfectHashEntry<ui_shell::StoredBytes> file_entries[] = {\n";
+    for (const std::size_t index : layout.order) {
+      out << "    {std::string_view(" << cpp_string(assets[index].key) << ", "
+          << assets[index].key.size() << "), stored_" << index << "},\n";
+    }
+    out << "};\n\n";
+    files = "{" + hash_key + ", file_displacements, file_entries}";
+  }
+  out << "}  // namespace\n\n";
+  if (!name_space.empty()) out << "namespace " << name_space << " {\n\n";
+  // No page has hashes of its own: the per-page map is empty, under the file map's hash key.
+  out << "ui_shell::AssetTable " << name << "() {\n"
+      << "  return ui_shell::AssetTable(" << files << ", {}, {" << hash_key << ", {}, {}});\n"
+      << "}\n";
+  if (!name_space.empty()) out << "\n}  // namespace " << name_space << "\n";
+  return out.str();
+}
+
+void write_if_changed(const fs::path& path, const std::string& text) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in &&
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text)
+      return;
+  }
+  const fs::path temporary = path.string() + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) fail("cannot write " + temporary.string());
+  }
+  std::error_code error;
+  fs::rename(temporary, path, error);
+  if (error) fail("cannot write " + path.string() + ": " + error.message());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  const std::vector<Asset> assets = collect(options.input);
+  std::vector<std::string> keys;
+  keys.reserve(assets.size());
+  for (const Asset& asset : assets) keys.push_back(asset.key);
+  auto layout = ui_shell::build_perfect_hash(keys, options.seed);
+  if (!layout) fail(layout.error().message);
+  write_if_changed(options.output, generate(assets, layout.value(), options.function));
+  return 0;
+}
