@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     const auto start = Clock::now();
     {
-      auto context = melvora_desktop::build_app_context(std::make_unique<ui_shell::EmptyAssets>());
+      auto context = melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
       groups += context.authority.catalogue().size();  // keeps the work observable
     }
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());

@@ -1,5 +1,6 @@
 #include "context/app_context.hpp"
 
+#include <memory>
 #include <utility>
 
 #include "context/configuration.hpp"
@@ -8,12 +9,13 @@
 
 namespace melvora_desktop {
 
-AppContext build_app_context(std::unique_ptr<ui_shell::AssetProvider> assets) {
+AppContext build_app_context(ui_shell::AssetTable assets) {
   IdentityTexts identity;
   std::string package_display_name = identity.product_name;
   ui_shell::AppConfiguration configuration = build_configuration(std::move(identity));
 
-  std::unique_ptr<ui_shell::AssetProvider> asset_block = std::move(assets);
+  std::unique_ptr<ui_shell::AssetProvider> asset_block =
+      std::make_unique<ui_shell::AssetTable>(std::move(assets));
 
   std::optional<ui_shell::IconImage> default_window_icon = std::nullopt;
 

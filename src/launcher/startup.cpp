@@ -1,5 +1,6 @@
 #include "launcher/startup.hpp"
 
+#include "context/embedded_assets.hpp"
 #include "launcher/app_setup.hpp"
 #include "launcher/server_process.hpp"
 #include "os/fatal.hpp"
@@ -26,8 +27,9 @@ void run_app() {
   if (auto managed = builder.manage(ServerProcess{}); !managed.ok()) os::fatal(managed.error().message);
   builder.setup(on_app_setup);
 
-  auto assets = std::make_shared<std::unique_ptr<ui_shell::AssetProvider>>(std::make_unique<ui_shell::EmptyAssets>());
-  AppContext context = build_on_context_thread([assets] { return build_app_context(std::move(*assets)); });
+  // The table only refers to compiled-in data: it is made here and moved to the context thread.
+  ui_shell::AssetTable assets = embedded_asset_table();
+  AppContext context = build_on_context_thread([assets]() mutable { return build_app_context(std::move(assets)); });
 
   os::Error error = std::move(builder).run(std::move(context), [](ui_shell::App&, const ui_shell::RunEvent&) {});
   os::fatal("error while running Melvora desktop app", error);

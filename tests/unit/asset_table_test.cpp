@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "perfect_hash.hpp"
 
@@ -106,6 +107,13 @@ TEST(EmbeddedAssetTable, LookUpsFromManyThreadsAtOnceNeedNoSetUpOrLock) {
   }
   for (auto& thread : threads) thread.join();
   for (int m : matches) EXPECT_EQ(m, 50);
+}
+
+TEST(EmbeddedAssetTable, TheContextsBoxedTableAnswersWithTheSplashPage) {
+  const auto context = melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
+  ASSERT_NE(context.assets, nullptr);
+  EXPECT_EQ(context.assets->get("/index.html"), splash_page_source());
+  EXPECT_EQ(context.assets->iter().size(), 1u);
 }
 
 TEST(AssetTable, StreamCutShortOrDamagedIsAbsentNotAShorterPage) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct Case {
 // The authority the application really builds: over the full catalogue, granting nothing.
 TEST(AccessAuthority, BuiltContextGrantsNoCommandOfAnyGroupToAnyPage) {
   const auto context =
-      melvora_desktop::build_app_context(std::make_unique<ui_shell::EmptyAssets>());
+      melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
   const ui_shell::AccessAuthority& authority = context.authority;
   EXPECT_EQ(authority.catalogue().size(), 10u);
 

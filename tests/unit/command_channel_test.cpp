@@ -6,6 +6,7 @@
 #include <string>
 
 #include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ const CommandReply unknown_channel{false, "Unknown channel: no command channel i
 
 TEST(CommandChannel, AnswersOfTheApplicationsAuthority) {
   const auto context =
-      melvora_desktop::build_app_context(std::make_unique<ui_shell::EmptyAssets>());
+      melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
   const auto local = ui_shell::command_origin_of_page("ui-shell://localhost/index.html");
   const auto remote = ui_shell::command_origin_of_page("http://127.0.0.1:41234/");
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
 #include "context/package_description.hpp"
 #include "os/fatal.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 using melvora_desktop::build_app_context;
 
 melvora_desktop::AppContext built_context() {
-  return build_app_context(std::make_unique<ui_shell::EmptyAssets>());
+  return build_app_context(melvora_desktop::embedded_asset_table());
 }
 
 TEST(AppContextRecord, CarriesTheIdentityAndThePackageDescription) {
