@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ui_shell {
@@ -11,6 +12,11 @@ struct IconImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
+
+// The icon group that the application compiles into its executable (Linux executables have
+// no resource section): the bytes of an .ico file. The application defines it; in an
+// executable that defines none, the loader finds no group.
+std::span<const std::uint8_t> embedded_icon_group();
 
 // The executable's own default icon, at the platform's standard icon size; absent on
 // any failure (the warning goes only to the shell's log, which is off).
