@@ -17,7 +17,10 @@ AppContext build_app_context(ui_shell::AssetTable assets) {
   std::unique_ptr<ui_shell::AssetProvider> asset_block =
       std::make_unique<ui_shell::AssetTable>(std::move(assets));
 
-  std::optional<ui_shell::IconImage> default_window_icon = std::nullopt;
+  // Absent when the executable's icon group cannot be read: the windows then simply have
+  // no default icon, which is no reason to stop.
+  std::optional<ui_shell::IconImage> default_window_icon =
+      ui_shell::load_window_icon_from_resource();
 
   ui_shell::PackageDescription package =
       build_package_description(std::move(package_display_name), app_version_text);

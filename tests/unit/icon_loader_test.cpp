@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
 #include "icon_support/icon_fixtures.hpp"
 #include "ui_shell/icon.hpp"
 #include "ui_shell/icon_group.hpp"
@@ -105,6 +107,17 @@ TEST(IconLoader, StandardSizeGivesThe32PixelSourceImageSilently) {
   ASSERT_EQ(icon->pixels.size(), 4096u);
   const IconImage source = reference_png(32);
   EXPECT_TRUE(icon->pixels == source.pixels) << "the icon differs from icons/32x32.png";
+}
+
+TEST(IconLoader, TheApplicationContextCarriesTheIconUnchanged) {
+  OutputCapture capture;
+  const melvora_desktop::AppContext context =
+      melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
+  EXPECT_EQ(capture.finish(), "");
+  ASSERT_TRUE(context.default_window_icon.has_value());
+  EXPECT_EQ(context.default_window_icon->width, 32u);
+  EXPECT_EQ(context.default_window_icon->height, 32u);
+  EXPECT_TRUE(context.default_window_icon->pixels == reference_png(32).pixels);
 }
 
 TEST(IconLoader, OtherSizesPickTheRightEntryAndScaleIt) {
@@ -240,7 +253,7 @@ TEST(IconLoader, FailureIsAWarningForTheShellLogOnly) {
   ui_shell::log::set_logger(nullptr, ui_shell::log::Level::off);
 }
 
-TEST(IconLoader, ProgramWithoutAGroupRunsOnWithoutIconOrOutput) {
+TEST(IconLoader, ProgramWithoutAGroupBuildsItsContextWithoutIconOrOutput) {
   const std::string command = std::string("'") + NO_ICON_GROUP_PROBE + "' 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
@@ -249,7 +262,8 @@ TEST(IconLoader, ProgramWithoutAGroupRunsOnWithoutIconOrOutput) {
   const int status = pclose(pipe);
   EXPECT_EQ(output, "");
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the loader found an icon in a program without a group";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the loader found an icon in a program without a group; "
+                                       "2: the context carries one";
 }
 
 }  // namespace
