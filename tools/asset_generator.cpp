@@ -58,7 +58,9 @@ Options parse_options(int argc, char** argv) {
     } else if (flag == "--function") {
       options.function = value;
     } else if (flag == "--seed") {
-      options.seed = std::stoull(value, nullptr, 0);
+      char* end = nullptr;
+      options.seed = std::strtoull(value.c_str(), &end, 0);
+      if (value.empty() || *end != '\0') fail("not a number: --seed " + value);
     } else {
       fail("unknown option " + std::string(flag));
     }
