@@ -51,6 +51,14 @@ const cases = [
     notLeftBehind: (install) => [install.logFile],
   },
   {
+    name: 'XDG_DATA_HOME is not writable',
+    skip: process.getuid() === 0 && 'root may write anywhere',
+    prepare: (install) => fs.chmodSync(install.xdg.data, 0o555),
+    message: 'failed to create app data directory',
+    error: /Permission denied/,
+    notLeftBehind: (install) => [install.dataDir, install.logFile],
+  },
+  {
     name: 'there is no display',
     env: { DISPLAY: undefined, WAYLAND_DISPLAY: undefined },
     message: 'error while running Melvora desktop app',
@@ -60,7 +68,7 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`${c.name}: status 101 with "${c.message}"`, async (t) => {
+  test(`${c.name}: status 101 with "${c.message}"`, { skip: c.skip }, async (t) => {
     const install = await createInstall(c.install);
     t.after(() => install.cleanup());
     c.prepare?.(install);
