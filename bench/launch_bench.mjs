@@ -3,13 +3,16 @@
 // listens (c). Rounds are interleaved; each figure is the median over the rounds.
 //
 // Figures per run:
-//   launch -> GET /     from starting the process to the stand-in's first GET /
-//   launch -> load      from starting the process to the page's load event (the page tells
-//                       the stand-in with a POST as soon as it fires)
-//   PSS                 2 s after the GET: the window program's own process, and its whole
-//                       process tree without the server (the webview's helper processes)
-//   close -> gone       from sending WM_DELETE_WINDOW to the server's end (the kernel closes
-//                       a connection the benchmark holds to it)
+//   launch -> server runs    from starting the process to the stand-in's first line of script
+//   server listens -> GET /  from the stand-in listening to its first GET /
+//   launch -> GET /          from starting the process to the stand-in's first GET /
+//   launch -> load           from starting the process to the page's load event (the page
+//                            tells the stand-in with a POST as soon as it fires)
+//   PSS                      2 s after the GET: the window program's own process, and its
+//                            whole process tree without the server (the webview's helpers)
+//   close -> gone            from sending WM_DELETE_WINDOW to the server's end (the kernel
+//                            closes a connection the benchmark holds to it)
+//   close -> exit            from sending WM_DELETE_WINDOW to the window program's exit
 //
 // Run through bench/launch_bench, which builds what is needed and provides a display.
 // Prints figures; never fails on them.
@@ -148,6 +151,8 @@ async function runOnce(variant, install, listening) {
   const get = await request('/');
   const load = await request('/__standin/loaded');
   const server = variant === 'c' ? listening.pid : get.pid;
+  const serverStart = variant === 'c' ? undefined : records().find((r) => r.kind === 'start');
+  const serverListening = variant === 'c' ? undefined : records().find((r) => r.kind === 'listening');
   port ??= records().find((r) => r.kind === 'listening').port;
 
   // The window program: the shell itself, the script's child, or the program itself.
@@ -170,6 +175,8 @@ async function runOnce(variant, install, listening) {
   const gone = variant === 'c' ? undefined : await serverEnd.ended;
 
   return {
+    launchToServer: serverStart && serverStart.time - started,
+    listeningToGet: serverListening && get.time - serverListening.time,
     launchToGet: get.time - started,
     launchToLoad: load.time - started,
     pssOwn: pss.own,
@@ -255,6 +262,8 @@ async function main() {
   console.log('  (a) the shell   (b) script + minimal program   (c) minimal program, server already listening');
   console.log('');
   const rows = [
+    ['launch -> server runs', 'launchToServer', 'ms'],
+    ['server listens -> GET /', 'listeningToGet', 'ms'],
     ['launch -> GET /', 'launchToGet', 'ms'],
     ['launch -> load event', 'launchToLoad', 'ms'],
     ['PSS, window process', 'pssOwn', 'KiB'],
