@@ -12,6 +12,9 @@
 //   await requestClose(win);                        // WM_DELETE_WINDOW
 //   const { code } = await shell.waitForExit();
 //
+// startAndShow(install) also waits for the stand-in this shell started and for the
+// webview's GET / at it; closeAndWait(shell, window) closes and waits for the exit.
+//
 // Every wait has a bound and fails with what was seen so far; nothing sleeps a fixed time.
 // The environment variables below come from tests/integration/CMakeLists.txt; the defaults
 // serve a run by hand from the source tree after `cmake --build --preset default`.
@@ -235,6 +238,7 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
 export function startShell(install, { env = install.env(), args = [], extraFds = [] } = {}) {
   const child = spawn(install.executable, args, {
     env,
+    // Not the install folder: the shell must find its resources from its own path.
     cwd: install.root,
     stdio: ['ignore', 'pipe', 'pipe', ...extraFds],
   });
