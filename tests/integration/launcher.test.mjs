@@ -20,6 +20,7 @@ import {
   waitForWindow,
   windowInfo,
   windowPixel,
+  xdotool,
 } from './lib/harness.mjs';
 
 // Background of the stand-in page's heading band (demo/server/index.js).
@@ -110,13 +111,21 @@ test('the server gets exactly its argument, folder, environment and descriptors,
   assert.doesNotMatch(shell.stderr, anyFatalReport);
 });
 
-test('closing the window kills the server at once, not the processes it started, and the shell exits 0', async (t) => {
+test('other window events leave the server alone; closing the window kills it at once, not the processes it started, and the shell exits 0', async (t) => {
   const install = await createInstall();
   t.after(() => install.cleanup());
   const { shell, window, server } = await startAndShow(install, {
     env: install.env({ MELVORA_STANDIN_SPAWN_CHILD: '1' }),
   });
   const { childPid } = await install.waitForRecord((r) => r.kind === 'child');
+
+  // Resizing, moving and focusing the window leave the server alone.
+  await xdotool('windowsize', window, 1000, 700);
+  await xdotool('windowmove', window, 40, 30);
+  await xdotool('windowfocus', '--sync', window);
+  await waitFor(async () => (await windowInfo(window)).width === 1000, { what: 'the resize' });
+  assert.equal(processGone(server.pid), false, 'the server still runs');
+  assert.equal(shell.exitStatus, undefined, 'the shell still runs');
 
   assert.deepEqual(await closeAndWait(shell, window), { code: 0, signal: null });
   await waitFor(() => processGone(server.pid), { timeoutMs: 5000, what: 'the server to end' });

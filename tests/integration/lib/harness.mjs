@@ -284,6 +284,11 @@ async function run(program, args, timeoutMs = 10000) {
   return stdout;
 }
 
+/** Runs xdotool with the arguments (for moving, resizing, focusing a window); its output. */
+export function xdotool(...args) {
+  return run('xdotool', args.map(String));
+}
+
 /** Ids of the visible (mapped) top-level X windows that belong to the process. */
 export async function visibleWindowsOf(pid) {
   try {
