@@ -7,7 +7,9 @@
 
 namespace melvora_desktop {
 
-std::string server_url_text(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+std::string server_url_text(std::uint16_t port) {
+  return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
 
 void on_main_window_event(const ui_shell::App& app, const ui_shell::WindowEvent& event) {
   if (std::holds_alternative<ui_shell::WindowEvent::Destroyed>(event.kind)) {
@@ -17,16 +19,19 @@ void on_main_window_event(const ui_shell::App& app, const ui_shell::WindowEvent&
 
 os::Status open_main_window(ui_shell::App& app, std::uint16_t port) {
   wait_for_server(port);
-  ui_shell::Url url = os::expect(ui_shell::parse_absolute_url(server_url_text(port)), "valid server URL");
+  ui_shell::Url url =
+      os::expect(ui_shell::parse_absolute_url(server_url_text(port)), "valid server URL");
 
-  auto window = ui_shell::WebviewWindowBuilder(app, main_window_label, ui_shell::WebviewUrl::external(url.text()))
+  auto window = ui_shell::WebviewWindowBuilder(app, main_window_label,
+                                               ui_shell::WebviewUrl::external(url.text()))
                     .title(main_window_title)
                     .inner_size(main_window_inner_width, main_window_inner_height)
                     .min_inner_size(main_window_min_inner_width, main_window_min_inner_height)
                     .build();
   if (!window.ok()) return window.error();
-  window.value().on_window_event(
-      [handle = app.clone_handle()](const ui_shell::WindowEvent& event) { on_main_window_event(handle, event); });
+  window.value().on_window_event([handle = app.clone_handle()](const ui_shell::WindowEvent& event) {
+    on_main_window_event(handle, event);
+  });
   return os::success();
 }
 

@@ -11,7 +11,9 @@ class SystemWaitServices final : public WaitServices {
  public:
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now(); }
   void sleep(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
-  bool try_connect(std::uint16_t port) override { return os::connect_tcp_stream("127.0.0.1", port).ok(); }
+  bool try_connect(std::uint16_t port) override {
+    return os::connect_tcp_stream("127.0.0.1", port).ok();
+  }
 };
 
 }  // namespace

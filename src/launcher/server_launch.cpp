@@ -22,7 +22,8 @@ ServerPaths server_paths_under(const std::filesystem::path& resource_dir) {
 }
 
 std::uint16_t find_free_port() {
-  os::Socket listener = os::expect(os::bind_tcp_listener("127.0.0.1:0"), "could not bind to find a free port");
+  os::Socket listener =
+      os::expect(os::bind_tcp_listener("127.0.0.1:0"), "could not bind to find a free port");
   return os::expect(os::socket_local_port(listener), "could not read local addr");
   // The listener closes here, before the server starts.
 }
@@ -52,14 +53,16 @@ void route_server_output(os::ProcessCommand& command) {
     command.set_stderr(os::NullDevice{});
     return;
   }
-  os::FileHandle second = os::expect(os::duplicate_file_handle(log.value()), "failed to clone log file handle");
+  os::FileHandle second =
+      os::expect(os::duplicate_file_handle(log.value()), "failed to clone log file handle");
   command.set_stdout(std::move(log).value());
   command.set_stderr(std::move(second));
 }
 
 LaunchedServer launch_server(ui_shell::App& app) {
   auto resource_dir = app.path().resource_dir();
-  if (!resource_dir.ok()) os::fatal("resource_dir should resolve in a bundled app", resource_dir.error());
+  if (!resource_dir.ok())
+    os::fatal("resource_dir should resolve in a bundled app", resource_dir.error());
   ServerPaths paths = server_paths_under(resource_dir.value());
 
   std::uint16_t port = find_free_port();
@@ -73,8 +76,8 @@ LaunchedServer launch_server(ui_shell::App& app) {
   LaunchedServer launched{port, server_command(paths, data_dir.value(), port)};
   route_server_output(launched.command);
 
-  os::ChildProcess child =
-      os::expect(os::spawn_process(launched.command), "failed to launch the bundled Melvora server");
+  os::ChildProcess child = os::expect(os::spawn_process(launched.command),
+                                      "failed to launch the bundled Melvora server");
   store_server_process(app.state<ServerProcess>(), std::move(child));
   return launched;
 }

@@ -11,13 +11,14 @@ TEST(AllocationFailureDeathTest, ReportsTheRequestedSizeAndAborts) {
   EXPECT_EXIT(
       {
         try {
-          void* p = ::operator new(std::size_t{1} << 60);
+          void* p = ::operator new (std::size_t{1} << 60);
           ::operator delete(p);
         } catch (...) {
           std::_Exit(101);  // must not be reached: nothing unwinds
         }
       },
-      ::testing::KilledBySignal(SIGABRT), "^memory allocation of 1152921504606846976 bytes failed\n$");
+      ::testing::KilledBySignal(SIGABRT),
+      "^memory allocation of 1152921504606846976 bytes failed\n$");
 }
 
 TEST(AllocationFailure, OrdinaryAllocationsStillWork) {
@@ -27,7 +28,7 @@ TEST(AllocationFailure, OrdinaryAllocationsStillWork) {
   delete[] values;
   auto* aligned = new (std::align_val_t{64}) double;
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
-  ::operator delete(aligned, std::align_val_t{64});
+  ::operator delete (aligned, std::align_val_t{64});
 }
 
 }  // namespace

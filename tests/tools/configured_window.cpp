@@ -40,7 +40,8 @@ void print_line(const std::string& line) {
 
 void on_page_state(GObject* source, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value == nullptr) {
     g_clear_error(&error);
     return;
@@ -66,8 +67,8 @@ gboolean report_page_state(gpointer) {
   for (GtkWindow* window : toplevels()) {
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
     if (child != nullptr && WEBKIT_IS_WEB_VIEW(child)) {
-      webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(child), page_state_script, -1, nullptr, nullptr,
-                                          nullptr, on_page_state, nullptr);
+      webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(child), page_state_script, -1, nullptr,
+                                          nullptr, nullptr, on_page_state, nullptr);
     }
   }
   return G_SOURCE_CONTINUE;
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
       g_timeout_add(100, report_page_state, nullptr);
       return os::success();
     });
-    os::Error error = std::move(builder).run(std::move(context), [](ui_shell::App&, const ui_shell::RunEvent&) {});
+    os::Error error = std::move(builder).run(std::move(context),
+                                             [](ui_shell::App&, const ui_shell::RunEvent&) {});
     os::fatal("the configured window could not run", error);
   } catch (const os::FatalFailure&) {
     return os::fatal_failure_exit_code;

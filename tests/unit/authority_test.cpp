@@ -24,8 +24,7 @@ struct Case {
 
 // The authority the application really builds: over the full catalogue, granting nothing.
 TEST(AccessAuthority, BuiltContextGrantsNoCommandOfAnyGroupToAnyPage) {
-  const auto context =
-      melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
+  const auto context = melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
   const ui_shell::AccessAuthority& authority = context.authority;
   EXPECT_EQ(authority.catalogue().size(), 10u);
 

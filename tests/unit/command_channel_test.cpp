@@ -23,8 +23,7 @@ CommandReply not_found(const std::string& command) {
 const CommandReply unknown_channel{false, "Unknown channel: no command channel is open"};
 
 TEST(CommandChannel, AnswersOfTheApplicationsAuthority) {
-  const auto context =
-      melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
+  const auto context = melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
   const auto local = ui_shell::command_origin_of_page("ui-shell://localhost/index.html");
   const auto remote = ui_shell::command_origin_of_page("http://127.0.0.1:41234/");
 

@@ -11,7 +11,7 @@ TEST(EnvChanges, ChangesReplaceAndRemoveInheritedNamesOfAnyCase) {
   changes.remove("PYTHONPATH");
   changes.set("PORT", "4321");
   std::vector<std::string> inherited = {"HOME=/home/u", "PythonHome=/py", "pythonpath=/pp",
-                                        "port=1", "Data_Dir=/old", "PATH=/bin"};
+                                        "port=1",       "Data_Dir=/old",  "PATH=/bin"};
   EXPECT_EQ(changes.apply_to(inherited),
             (std::vector<std::string>{"HOME=/home/u", "PATH=/bin", "DATA_DIR=/data", "PORT=4321"}));
 }

@@ -86,7 +86,9 @@ TEST_F(Spawn, ChildGetsArgumentFolderEnvironmentStreamsAndNothingElse) {
 
   os::ProcessCommand command("/bin/sh");
   command.add_argument("-c");
-  command.add_argument("pwd; echo \"$GREETING\"; ls /proc/self/fd | sort -n | tr '\\n' ' '; echo; echo err >&2; read x || echo eof");
+  command.add_argument(
+      "pwd; echo \"$GREETING\"; ls /proc/self/fd | sort -n | tr '\\n' ' '; echo; echo err >&2; "
+      "read x || echo eof");
   command.set_working_directory(dir_);
   command.set_env("GREETING", "hello");
   command.set_stdout(std::move(out).value());

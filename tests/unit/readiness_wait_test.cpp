@@ -23,7 +23,8 @@ class FakeServices final : public WaitServices {
 
   Clock::time_point now() override { return clock; }
   void sleep(std::chrono::nanoseconds d) override {
-    log.push_back("sleep " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
+    log.push_back("sleep " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()));
     clock += d;
   }
   bool try_connect(std::uint16_t port) override {
@@ -33,7 +34,9 @@ class FakeServices final : public WaitServices {
     clock += attempt_cost;
     return attempts == succeed_on_attempt;
   }
-  Clock::duration elapsed() const { return clock - Clock::time_point{Clock::duration{1'000'000'000}}; }
+  Clock::duration elapsed() const {
+    return clock - Clock::time_point{Clock::duration{1'000'000'000}};
+  }
 };
 
 TEST(ReadinessWait, ServerAlreadyListeningMeansNoPauseAtAll) {
@@ -47,7 +50,8 @@ TEST(ReadinessWait, PausesOnlyAfterFailedAttempts) {
   FakeServices fake;
   fake.succeed_on_attempt = 3;
   wait_for_server(4321, fake);
-  EXPECT_EQ(fake.log, (std::vector<std::string>{"attempt", "sleep 150", "attempt", "sleep 150", "attempt"}));
+  EXPECT_EQ(fake.log,
+            (std::vector<std::string>{"attempt", "sleep 150", "attempt", "sleep 150", "attempt"}));
 }
 
 TEST(ReadinessWait, NeverListeningEndsAtTheDeadlineTestedBeforeEachAttempt) {

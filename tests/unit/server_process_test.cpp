@@ -26,7 +26,8 @@ bool has_ended(int pid, std::chrono::milliseconds within) {
   auto until = std::chrono::steady_clock::now() + within;
   do {
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < until);
   return false;

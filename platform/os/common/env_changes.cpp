@@ -6,9 +6,8 @@
 namespace os {
 
 bool env_names_equal(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-    return std::toupper(x) == std::toupper(y);
-  });
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
 }
 
 void EnvChanges::record(std::string name, std::optional<std::string> value) {
@@ -17,7 +16,9 @@ void EnvChanges::record(std::string name, std::optional<std::string> value) {
   changes_.push_back(Change{std::move(name), std::move(value)});
 }
 
-void EnvChanges::set(std::string name, std::string value) { record(std::move(name), std::move(value)); }
+void EnvChanges::set(std::string name, std::string value) {
+  record(std::move(name), std::move(value));
+}
 void EnvChanges::remove(std::string name) { record(std::move(name), std::nullopt); }
 
 std::vector<std::string> EnvChanges::apply_to(const std::vector<std::string>& inherited) const {
@@ -26,7 +27,8 @@ std::vector<std::string> EnvChanges::apply_to(const std::vector<std::string>& in
   for (const std::string& entry : inherited) {
     std::string_view name(entry);
     name = name.substr(0, name.find('='));
-    bool changed = std::ranges::any_of(changes_, [&](const Change& c) { return env_names_equal(c.name, name); });
+    bool changed = std::ranges::any_of(
+        changes_, [&](const Change& c) { return env_names_equal(c.name, name); });
     if (!changed) result.push_back(entry);
   }
   for (const Change& c : changes_) {

@@ -1,9 +1,10 @@
 #include "os/fatal.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace os {
 namespace {
@@ -27,8 +28,8 @@ void print_to_stderr(std::string_view line) {
 
 void fatal(std::string_view message, std::source_location where) {
   std::string report = "thread '" + thread_name + "' failed at " + where.file_name() + ":" +
-                       std::to_string(where.line()) + ":" + std::to_string(where.column()) +
-                       ":\n" + std::string(message);
+                       std::to_string(where.line()) + ":" + std::to_string(where.column()) + ":\n" +
+                       std::string(message);
   print_to_stderr(report);
   throw FatalFailure{};
 }

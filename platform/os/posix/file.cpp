@@ -26,8 +26,8 @@ Result<FileHandle> open_private_log_file(const std::filesystem::path& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return Error::from_errno(errno);
   FileHandle file(fd);
-  // Not truncated on open: a log left by an earlier run, or planted by someone else, may carry wider rights or
-  // another owner: only a regular file of ours, readable by us alone, is used.
+  // Not truncated on open: a log left by an earlier run, or planted by someone else, may carry
+  // wider rights or another owner: only a regular file of ours, readable by us alone, is used.
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Error::from_errno(errno);
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return Error::from_errno(EPERM);

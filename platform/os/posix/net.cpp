@@ -46,7 +46,8 @@ Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
   if (!fd.ok()) return fd.error();
   int one = 1;
   ::setsockopt(fd.value().native(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_in)) != 0 ||
+  if (::bind(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()),
+             sizeof(sockaddr_in)) != 0 ||
       ::listen(fd.value().native(), 128) != 0) {
     return Error::from_errno(errno);
   }
@@ -60,7 +61,8 @@ Result<std::uint16_t> socket_local_port(const Socket& socket) {
     return Error::from_errno(errno);
   }
   if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
-  if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
+  if (addr.ss_family == AF_INET6)
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
   return Error::other("unsupported address family");
 }
 
@@ -71,7 +73,8 @@ Result<Socket> connect_tcp_stream(std::string_view ipv4_address, std::uint16_t p
   if (!fd.ok()) return fd.error();
   int rc;
   do {
-    rc = ::connect(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_in));
+    rc = ::connect(fd.value().native(), reinterpret_cast<const sockaddr*>(&addr.value()),
+                   sizeof(sockaddr_in));
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return Error::from_errno(errno);
   return Socket(std::move(fd).value());

@@ -30,7 +30,8 @@ std::vector<char*> c_strings(std::vector<std::string>& texts) {
 }
 
 // Adds the file action that gives the child `target_fd` from `stdio`.
-int route_stdio(posix_spawn_file_actions_t* actions, const Stdio& stdio, int target_fd, int null_flags) {
+int route_stdio(posix_spawn_file_actions_t* actions, const Stdio& stdio, int target_fd,
+                int null_flags) {
   if (const auto* file = std::get_if<FileHandle>(&stdio)) {
     return posix_spawn_file_actions_adddup2(actions, file->native(), target_fd);
   }
@@ -43,7 +44,8 @@ Result<ChildProcess> spawn_process(const ProcessCommand& command) {
   posix_spawn_file_actions_t actions;
   if (int err = posix_spawn_file_actions_init(&actions); err != 0) return Error::from_errno(err);
   auto destroy_actions = [](posix_spawn_file_actions_t* a) { posix_spawn_file_actions_destroy(a); };
-  std::unique_ptr<posix_spawn_file_actions_t, decltype(destroy_actions)> owner(&actions, destroy_actions);
+  std::unique_ptr<posix_spawn_file_actions_t, decltype(destroy_actions)> owner(&actions,
+                                                                               destroy_actions);
 
   int err = route_stdio(&actions, command.stdin_source(), STDIN_FILENO, O_RDONLY);
   if (err == 0) err = route_stdio(&actions, command.stdout_target(), STDOUT_FILENO, O_WRONLY);
@@ -77,7 +79,9 @@ Result<ChildProcess> spawn_process(const ProcessCommand& command) {
 
   pid_t pid = 0;
   // glibc reports a failed exec (missing program, no permission) as the result here.
-  if (int e = posix_spawn(&pid, command.program().c_str(), &actions, &attr, argv.data(), envp.data()); e != 0) {
+  if (int e =
+          posix_spawn(&pid, command.program().c_str(), &actions, &attr, argv.data(), envp.data());
+      e != 0) {
     return Error::from_errno(e);
   }
   // The pid stays ours until someone reaps it, and nobody does, so the pidfd is exact.
@@ -88,7 +92,8 @@ Result<ChildProcess> spawn_process(const ProcessCommand& command) {
 Status terminate_child_process(const ChildProcess& child) {
   int rc;
   if (child.pidfd().valid()) {
-    rc = static_cast<int>(::syscall(SYS_pidfd_send_signal, child.pidfd().native(), SIGKILL, nullptr, 0));
+    rc = static_cast<int>(
+        ::syscall(SYS_pidfd_send_signal, child.pidfd().native(), SIGKILL, nullptr, 0));
   } else {
     rc = ::kill(child.pid(), SIGKILL);
   }

@@ -34,7 +34,8 @@ Result<unsigned long> start_thread(std::string name, std::size_t stack_size,
   if (int err = pthread_attr_init(&attr); err != 0) return Error::from_errno(err);
   auto destroy_attr = [](pthread_attr_t* a) { pthread_attr_destroy(a); };
   std::unique_ptr<pthread_attr_t, decltype(destroy_attr)> attr_owner(&attr, destroy_attr);
-  if (int err = pthread_attr_setstacksize(&attr, stack_size); err != 0) return Error::from_errno(err);
+  if (int err = pthread_attr_setstacksize(&attr, stack_size); err != 0)
+    return Error::from_errno(err);
 
   auto start = std::make_unique<Start>(Start{name, std::move(body)});
   pthread_t thread;

@@ -21,16 +21,14 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 bool valid_scheme(std::string_view s) {
   if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-  return std::ranges::all_of(s, [](unsigned char c) {
-    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-  });
+  return std::ranges::all_of(
+      s, [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 bool valid_host(std::string_view h) {
   if (h.empty()) return false;
-  return std::ranges::all_of(h, [](unsigned char c) {
-    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
-  });
+  return std::ranges::all_of(
+      h, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 os::Error invalid(std::string_view what) { return os::Error::other(std::string(what)); }
@@ -58,7 +56,8 @@ os::Result<Url> parse_absolute_url(std::string_view text) {
     std::string_view port_text = authority.substr(port_sep + 1);
     if (!port_text.empty()) {
       unsigned value = 0;
-      auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
+      auto [end, ec] =
+          std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
       if (ec != std::errc{} || end != port_text.data() + port_text.size() || value > 65535) {
         return invalid("invalid port number");
       }

@@ -8,7 +8,8 @@ namespace ui_shell {
 
 using detail::AppCore;
 
-AppBuilder::AppBuilder() : state_(std::make_unique<StateStore>()), setup_([](App&) { return os::success(); }) {}
+AppBuilder::AppBuilder()
+    : state_(std::make_unique<StateStore>()), setup_([](App&) { return os::success(); }) {}
 AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
 AppBuilder::~AppBuilder() = default;
 
@@ -40,7 +41,8 @@ gboolean on_ready(gpointer data) {
     send_run_event(core, RunEvent{RunEvent::Kind::Ready, nullptr});
     for (const WindowSettings& w : core.context.configuration.app.windows) {
       bool external = w.url.find("://") != std::string::npos;
-      WebviewWindowBuilder builder(app, w.label, external ? WebviewUrl::external(w.url) : WebviewUrl::app(w.url));
+      WebviewWindowBuilder builder(app, w.label,
+                                   external ? WebviewUrl::external(w.url) : WebviewUrl::app(w.url));
       if (w.title) builder.title(*w.title);
       builder.inner_size(w.width, w.height);
       if (w.min_width && w.min_height) builder.min_inner_size(*w.min_width, *w.min_height);
@@ -79,7 +81,8 @@ os::Error AppBuilder::run(AppContext context, RunEventCallback on_event) && {
   core->on_event = std::move(on_event);
 
   auto* ready = new ReadyCall{core, std::move(setup_)};
-  g_idle_add_full(G_PRIORITY_HIGH, on_ready, ready, [](gpointer p) { delete static_cast<ReadyCall*>(p); });
+  g_idle_add_full(G_PRIORITY_HIGH, on_ready, ready,
+                  [](gpointer p) { delete static_cast<ReadyCall*>(p); });
 
   core->loop_running = true;
   gtk_main();

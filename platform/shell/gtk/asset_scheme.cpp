@@ -1,10 +1,11 @@
 // The shell's own scheme, served from the application's asset table. Every request is
 // finished: with the file, or with the error.
+#include "ui_shell/asset_scheme.hpp"
+
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include "app_core.hpp"
-#include "ui_shell/asset_scheme.hpp"
 
 namespace ui_shell::detail {
 namespace {
@@ -18,7 +19,8 @@ void finish_with_error(WebKitURISchemeRequest* request, const std::string& messa
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* core = static_cast<AppCore*>(data);
   if (!core->context.assets) {
-    finish_with_error(request, "asset not found: " + asset_request_path(webkit_uri_scheme_request_get_uri(request)));
+    finish_with_error(request, "asset not found: " +
+                                   asset_request_path(webkit_uri_scheme_request_get_uri(request)));
     return;
   }
   auto served = serve_asset_request(*core->context.assets, core->context.configuration,
@@ -29,14 +31,17 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   AssetResponse& response = served.value();
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
+  WebKitURISchemeResponse* answer =
+      webkit_uri_scheme_response_new(stream, gint64(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_content_type(answer, response.mime_type.c_str());
   if (response.content_security_policy) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", response.content_security_policy->c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                response.content_security_policy->c_str());
     webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes the headers over
   }
   webkit_uri_scheme_request_finish_with_response(request, answer);

@@ -1,10 +1,11 @@
 // The command channel on WebKitGTK: a script-message handler with reply, so the page's
 // promise always settles, with the shell's answer or its error text.
+#include "ui_shell/command_channel.hpp"
+
 #include <jsc/jsc.h>
 #include <webkit2/webkit2.h>
 
 #include "app_core.hpp"
-#include "ui_shell/command_channel.hpp"
 
 namespace ui_shell::detail {
 namespace {
@@ -35,14 +36,16 @@ std::string page_uri(WebKitWebView* webview) {
   return uri != nullptr ? uri : "";
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
   auto* window = static_cast<WindowCore*>(data);
   auto app = window->app.lock();
   std::string command = command_text(message);
   CommandReply answer{false, "invalid command message"};
   if (app && !command.empty()) {
     answer = dispatch_command(app->context.authority,
-                              CommandRequest{command, window->label, window->label, command_origin_of_page(page_uri(window->webview))});
+                              CommandRequest{command, window->label, window->label,
+                                             command_origin_of_page(page_uri(window->webview))});
   }
   if (answer.ok) {
     JSCContext* context = jsc_value_get_context(message);
@@ -58,19 +61,23 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 }  // namespace
 
 void install_command_channel(AppCore& core, WindowCore& window, WebKitUserContentManager* manager) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name,
+                                                                         nullptr);
   std::string signal = std::string("script-message-with-reply-received::") + handler_name;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), &window);
 
   auto add_script = [&](const char* source) {
-    WebKitUserScript* script = webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
-  if (core.context.configuration.app.security.freeze_prototype) add_script("Object.freeze(Object.prototype)");
+  if (core.context.configuration.app.security.freeze_prototype)
+    add_script("Object.freeze(Object.prototype)");
   if (core.context.extra_page_scripts) {
-    for (std::string_view text : *core.context.extra_page_scripts) add_script(std::string(text).c_str());
+    for (std::string_view text : *core.context.extra_page_scripts)
+      add_script(std::string(text).c_str());
   }
 }
 

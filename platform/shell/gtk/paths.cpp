@@ -12,7 +12,8 @@ namespace {
 os::Result<std::filesystem::path> home_directory() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return std::filesystem::path(home);
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
+  if (const passwd* pw = ::getpwuid(::getuid());
+      pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
     return std::filesystem::path(pw->pw_dir);
   }
   return os::Error::other("the home folder cannot be determined");
@@ -28,7 +29,8 @@ os::Result<std::filesystem::path> xdg_base(const char* variable, const char* fal
   return home.value() / fallback;
 }
 
-os::Result<std::filesystem::path> joined(os::Result<std::filesystem::path> base, const std::string& identifier) {
+os::Result<std::filesystem::path> joined(os::Result<std::filesystem::path> base,
+                                         const std::string& identifier) {
   if (!base.ok()) return base.error();
   return base.value() / identifier;
 }

@@ -75,14 +75,16 @@ void on_scale_factor(GObject* object, GParamSpec*, gpointer data) {
   int scale = gtk_widget_get_scale_factor(widget);
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
-  detail::emit_window_event(w, WindowEvent{WindowEvent::ScaleFactorChanged{double(scale), width * scale, height * scale}});
+  detail::emit_window_event(w, WindowEvent{WindowEvent::ScaleFactorChanged{
+                                   double(scale), width * scale, height * scale}});
 }
 
 WindowEvent::ThemeChanged::Theme current_theme() {
   GtkSettings* settings = gtk_settings_get_default();
   gboolean prefer_dark = FALSE;
   gchar* name = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name,
+               nullptr);
   bool dark = prefer_dark || (name != nullptr && g_str_has_suffix(name, "-dark"));
   g_free(name);
   return dark ? WindowEvent::ThemeChanged::Theme::Dark : WindowEvent::ThemeChanged::Theme::Light;
@@ -94,7 +96,8 @@ void on_theme(GObject*, GParamSpec*, gpointer data) {
 
 gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer data) {
   WindowCore& w = core_of(data);
-  auto phase = w.drag_entered ? WindowEvent::DragDrop::Phase::Over : WindowEvent::DragDrop::Phase::Enter;
+  auto phase =
+      w.drag_entered ? WindowEvent::DragDrop::Phase::Over : WindowEvent::DragDrop::Phase::Enter;
   w.drag_entered = true;
   detail::emit_window_event(w, WindowEvent{WindowEvent::DragDrop{phase, {}, std::pair{x, y}}});
   return FALSE;
@@ -104,11 +107,12 @@ void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   WindowCore& w = core_of(data);
   if (!w.drag_entered) return;
   w.drag_entered = false;
-  detail::emit_window_event(w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Leave, {}, std::nullopt}});
+  detail::emit_window_event(
+      w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Leave, {}, std::nullopt}});
 }
 
-void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* selection, guint, guint,
-                  gpointer data) {
+void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* selection, guint,
+                  guint, gpointer data) {
   WindowCore& w = core_of(data);
   w.drag_entered = false;
   std::vector<std::string> paths;
@@ -121,7 +125,9 @@ void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*
     }
     g_strfreev(uris);
   }
-  detail::emit_window_event(w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Drop, std::move(paths), std::pair{x, y}}});
+  detail::emit_window_event(
+      w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Drop, std::move(paths),
+                                           std::pair{x, y}}});
 }
 
 // The window is going: listeners hear of it before the shell forgets the window, and the
@@ -239,9 +245,10 @@ os::Result<Window> WebviewWindowBuilder::build() {
   g_signal_connect(webview, "drag-leave", G_CALLBACK(on_drag_leave), data);
   g_signal_connect(webview, "drag-data-received", G_CALLBACK(on_drag_data), data);
   GtkSettings* settings = gtk_settings_get_default();
-  core->theme_handler = g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme), data);
-  core->dark_handler =
-      g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme), data);
+  core->theme_handler =
+      g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme), data);
+  core->dark_handler = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                                        G_CALLBACK(on_theme), data);
 
   app.windows[core->label] = core;
   webkit_web_view_load_uri(core->webview, uri.value().c_str());

@@ -8,8 +8,8 @@
 namespace os {
 
 struct Error {
-  int code = 0;          // the system's own error code; 0 when the error has none
-  std::string message;   // readable description
+  int code = 0;         // the system's own error code; 0 when the error has none
+  std::string message;  // readable description
 
   static Error from_errno(int err);
   static Error other(std::string message) { return Error{0, std::move(message)}; }

@@ -39,7 +39,8 @@ class PoisonMutex {
   PoisonMutex() = default;
   explicit PoisonMutex(T value) : value_(std::move(value)) {}
   // Moves the value and the flag; only while nobody holds the lock (before it is shared).
-  PoisonMutex(PoisonMutex&& other) noexcept : poisoned_(other.poisoned_), value_(std::move(other.value_)) {}
+  PoisonMutex(PoisonMutex&& other) noexcept
+      : poisoned_(other.poisoned_), value_(std::move(other.value_)) {}
   PoisonMutex(const PoisonMutex&) = delete;
   PoisonMutex& operator=(const PoisonMutex&) = delete;
 

@@ -31,7 +31,9 @@ class ProcessCommand {
 
   const std::filesystem::path& program() const { return program_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
-  const std::optional<std::filesystem::path>& working_directory() const { return working_directory_; }
+  const std::optional<std::filesystem::path>& working_directory() const {
+    return working_directory_;
+  }
   const EnvChanges& env() const { return env_; }
   const Stdio& stdin_source() const { return stdin_; }
   const Stdio& stdout_target() const { return stdout_; }

@@ -28,21 +28,32 @@ inline constexpr std::string_view asset_scheme = "ui-shell";
 class App;
 
 struct WindowEvent {
-  struct Resized { int width, height; };      // new inner size, physical pixels
-  struct Moved { int x, y; };                 // new outer position, physical pixels
+  struct Resized {
+    int width, height;
+  };  // new inner size, physical pixels
+  struct Moved {
+    int x, y;
+  };  // new outer position, physical pixels
   struct CloseRequested {
     std::shared_ptr<bool> prevented;
     void prevent_close() const { *prevented = true; }
   };
   struct Destroyed {};
-  struct Focused { bool focused; };
-  struct ScaleFactorChanged { double scale_factor; int width, height; };
+  struct Focused {
+    bool focused;
+  };
+  struct ScaleFactorChanged {
+    double scale_factor;
+    int width, height;
+  };
   struct DragDrop {
     enum class Phase { Enter, Over, Drop, Leave } phase;
     std::vector<std::string> paths;
     std::optional<std::pair<int, int>> position;
   };
-  struct ThemeChanged { enum class Theme { Light, Dark } theme; };
+  struct ThemeChanged {
+    enum class Theme { Light, Dark } theme;
+  };
 
   std::variant<Resized, Moved, CloseRequested, Destroyed, Focused, ScaleFactorChanged, DragDrop,
                ThemeChanged>
@@ -69,8 +80,8 @@ class Window {
 class PathResolver {
  public:
   explicit PathResolver(const AppConfiguration& config) : config_(&config) {}
-  os::Result<std::filesystem::path> resource_dir() const;  // the executable's folder
-  os::Result<std::filesystem::path> app_data_dir() const;  // roaming data + identifier
+  os::Result<std::filesystem::path> resource_dir() const;        // the executable's folder
+  os::Result<std::filesystem::path> app_data_dir() const;        // roaming data + identifier
   os::Result<std::filesystem::path> app_local_data_dir() const;  // webview data + identifier
 
  private:
@@ -128,7 +139,9 @@ using SetupHook = std::function<os::Status(App&)>;
 struct RunEvent {
   enum class Kind { Ready, ExitRequested, Exit } kind;
   std::shared_ptr<bool> exit_prevented;  // set only for ExitRequested
-  void prevent_exit() const { if (exit_prevented) *exit_prevented = true; }
+  void prevent_exit() const {
+    if (exit_prevented) *exit_prevented = true;
+  }
 };
 using RunEventCallback = std::function<void(App&, const RunEvent&)>;
 
@@ -139,7 +152,9 @@ class AppBuilder {
   ~AppBuilder();
 
   template <class T>
-  os::Status manage(T value) { return state_->manage(std::move(value)); }
+  os::Status manage(T value) {
+    return state_->manage(std::move(value));
+  }
   // Replaces the default hook (which does nothing); called once when the loop is ready.
   void setup(SetupHook hook) { setup_ = std::move(hook); }
 

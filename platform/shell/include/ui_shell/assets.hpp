@@ -35,7 +35,9 @@ class AssetProvider {
 class EmptyAssets final : public AssetProvider {
  public:
   void setup(App&) override {}
-  std::optional<std::vector<std::uint8_t>> get(std::string_view) const override { return std::nullopt; }
+  std::optional<std::vector<std::uint8_t>> get(std::string_view) const override {
+    return std::nullopt;
+  }
   std::vector<AssetEntry> iter() const override { return {}; }
   std::vector<CspHash> csp_hashes(std::string_view) const override { return {}; }
 };

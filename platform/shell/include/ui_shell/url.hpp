@@ -13,8 +13,8 @@ struct Url {
   std::string scheme;  // lower case
   std::string host;    // lower case
   std::optional<std::uint16_t> port;
-  std::string path;    // starts with "/"
-  std::string query;   // without "?"
+  std::string path;   // starts with "/"
+  std::string query;  // without "?"
   std::string fragment;
 
   // The serialised form: default ports dropped, an empty path written as "/".
