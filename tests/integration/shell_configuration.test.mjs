@@ -1,7 +1,8 @@
 // The window shell acts on the run-time settings of its configuration: a configured window
 // is built before the start-up hook runs, a content-security policy reaches the pages of the
 // shell's own scheme, the prototype-freezing script and the context's extra page scripts
-// are injected, and the webview keeps its data in the overridden folder.
+// are injected, the webview keeps its data in the overridden folder, and the command
+// channel answers a page of the shell's own scheme as such.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -49,6 +50,16 @@ test('a configured window, its policy, its page scripts and its data folder', as
     { what: 'a connect-src violation on the splash page', timeoutMs: 30000 },
   );
   assert.equal(page.page.frozen, true);
+  // The shell's own page: its groups' commands are refused, an application command is not
+  // checked and, as none is registered, not found.
+  const answered = await waitFor(
+    () => reports.find((r) => r.page?.answers && Object.keys(r.page.answers).length === 2),
+    { what: 'the command channel answers' },
+  );
+  assert.deepEqual(answered.page.answers, {
+    'plugin:window|close': 'Command plugin:window|close not allowed by ACL',
+    greet: 'Command greet not found',
+  });
   assert.equal(page.page.msg, 'Starting Melvora\u2026');
 
   assert.ok(fs.statSync(webviewData).isDirectory(), 'the overridden webview data folder was made');

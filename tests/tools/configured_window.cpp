@@ -1,7 +1,8 @@
 // Runs the shell with the executable's application context, changed in the settings the
 // shell reads while it runs, to show that it acts on them: one configured window (built
 // before the start-up hook), a content-security policy on its own scheme, the frozen
-// object prototype, an extra page script, and an overridden webview data folder.
+// object prototype, an extra page script, and an overridden webview data folder; and the
+// command channel's answers to a page on the shell's own scheme.
 //
 // Prints JSON lines on standard output: {"hook": [titles of the windows that exist when the
 // hook runs]} once, then {"page": …} each time what the page reports changes.
@@ -21,14 +22,23 @@
 
 namespace {
 
-// Records the policy violations the page meets; runs before the page's own script.
-constexpr std::string_view violation_recorder =
+// Records the policy violations the page meets, and asks the command channel, from this
+// page on the shell's own scheme, for a command of the shell's groups and an application
+// command; runs before the page's own script.
+constexpr std::string_view page_probe =
     "window.__violations = [];"
     "document.addEventListener('securitypolicyviolation',"
-    " (e) => window.__violations.push(e.effectiveDirective));";
+    " (e) => window.__violations.push(e.effectiveDirective));"
+    "window.__answers = {};"
+    "for (const cmd of ['plugin:window|close', 'greet']) {"
+    "  window.webkit.messageHandlers.ui_shell.postMessage({cmd}).then("
+    "    (v) => { window.__answers[cmd] = 'ok: ' + JSON.stringify(v); },"
+    "    (e) => { window.__answers[cmd] = e.message; });"
+    "}";
 
 constexpr const char* page_state_script =
     "JSON.stringify({frozen: Object.isFrozen(Object.prototype), violations: window.__violations,"
+    " answers: window.__answers,"
     " msg: document.getElementById('msg') && document.getElementById('msg').textContent})";
 
 std::string last_report;
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
     config.app.security.freeze_prototype = true;
     config.app.directory_override = ui_shell::DirectoryOverride{};
     config.app.directory_override->app_local_data = argv[1];
-    context.extra_page_scripts = std::vector<std::string_view>{violation_recorder};
+    context.extra_page_scripts = std::vector<std::string_view>{page_probe};
 
     ui_shell::AppBuilder builder;
     builder.setup([](ui_shell::App&) -> os::Status {
