@@ -10,20 +10,10 @@
 
 #include "launcher/server_launch.hpp"
 #include "os/fatal.hpp"
+#include "run_as_main.hpp"
 
 namespace melvora_desktop {
 namespace {
-
-template <class F>
-void as_main(F body) {
-  os::set_current_thread_name("main");
-  try {
-    body();
-  } catch (const os::FatalFailure&) {
-    os::exit_with_code(os::fatal_failure_exit_code);
-  }
-  os::exit_with_code(0);
-}
 
 // Uses up every file descriptor but `spare` of them.
 void leave_free_descriptors(int spare) {
@@ -38,7 +28,7 @@ void leave_free_descriptors(int spare) {
 }
 
 TEST(LauncherDeathTest, NoDescriptorForTheListener) {
-  EXPECT_EXIT(as_main([] {
+  EXPECT_EXIT(run_as_main([] {
                 leave_free_descriptors(0);
                 find_free_port();
               }),
@@ -50,7 +40,7 @@ TEST(LauncherDeathTest, NoDescriptorForTheListener) {
 TEST(LauncherDeathTest, LogOpenedButNoDescriptorForItsSecondHandle) {
   char dir[] = "/tmp/melvora-launcher-death-XXXXXX";
   ASSERT_NE(::mkdtemp(dir), nullptr);
-  EXPECT_EXIT(as_main([&] {
+  EXPECT_EXIT(run_as_main([&] {
                 ::setenv("TMPDIR", dir, 1);
                 os::ProcessCommand command("/bin/true");
                 leave_free_descriptors(1);

@@ -9,25 +9,14 @@
 #include "launcher/server_process.hpp"
 #include "launcher/startup.hpp"
 #include "os/fatal.hpp"
+#include "run_as_main.hpp"
 #include "ui_shell/state_store.hpp"
 
 namespace melvora_desktop {
 namespace {
 
-// Runs `body` as the main thread would: a fatal failure that leaves it ends with 101.
-template <class F>
-void as_main(F body) {
-  os::set_current_thread_name("main");
-  try {
-    body();
-  } catch (const os::FatalFailure&) {
-    os::exit_with_code(os::fatal_failure_exit_code);
-  }
-  os::exit_with_code(0);
-}
-
 TEST(StartupDeathTest, FailingContextBuildGivesTheThreadsReportThenMainsLine) {
-  EXPECT_EXIT(as_main([] {
+  EXPECT_EXIT(run_as_main([] {
                 build_on_context_thread([]() -> AppContext { os::fatal("version parse failed"); });
               }),
               ::testing::ExitedWithCode(101),
@@ -46,7 +35,7 @@ std::size_t mapped_bytes() {
 TEST(StartupDeathTest, ContextThreadWithoutRoomForItsStack) {
   // A fresh process: a forked one could reuse a stack cached from an earlier thread.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(as_main([] {
+  EXPECT_EXIT(run_as_main([] {
                 // Leave too little address space for an 8 MiB stack.
                 rlimit limit{mapped_bytes() + 4 * 1024 * 1024, RLIM_INFINITY};
                 setrlimit(RLIMIT_AS, &limit);
