@@ -15,8 +15,6 @@ AppBuilder::~AppBuilder() = default;
 
 PathResolver App::path() const { return PathResolver(core_->context.configuration); }
 const AppConfiguration& App::config() const { return core_->context.configuration; }
-const PackageDescription& App::package_info() const { return core_->context.package; }
-const AssetProvider& App::assets() const { return *core_->context.assets; }
 const StateStore& App::store() const { return *core_->state; }
 
 namespace {

@@ -170,7 +170,6 @@ os::Result<std::string> resolve_url(const WebviewUrl& url) {
 WebviewWindowBuilder::WebviewWindowBuilder(const App& app, std::string label, WebviewUrl url)
     : app_(app.core_), url_(std::move(url)) {
   settings_.label = std::move(label);
-  settings_.url = url_.value;
 }
 
 WebviewWindowBuilder& WebviewWindowBuilder::title(std::string title) {

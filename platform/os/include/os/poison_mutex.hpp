@@ -54,8 +54,6 @@ class PoisonMutex {
     return Guard(this);
   }
 
-  bool is_poisoned() const { return poisoned_; }
-
  private:
   std::mutex mutex_;
   bool poisoned_ = false;

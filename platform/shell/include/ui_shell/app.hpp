@@ -118,8 +118,6 @@ class App {
   App clone_handle() const { return *this; }
   PathResolver path() const;
   const AppConfiguration& config() const;
-  const PackageDescription& package_info() const;
-  const AssetProvider& assets() const;
   template <class T>
   T& state(std::source_location where = std::source_location::current()) const {
     return store().get<T>(where);

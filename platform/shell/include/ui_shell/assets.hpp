@@ -31,15 +31,4 @@ class AssetProvider {
   virtual std::vector<CspHash> csp_hashes(std::string_view page_key) const = 0;
 };
 
-// A provider with no files at all.
-class EmptyAssets final : public AssetProvider {
- public:
-  void setup(App&) override {}
-  std::optional<std::vector<std::uint8_t>> get(std::string_view) const override {
-    return std::nullopt;
-  }
-  std::vector<AssetEntry> iter() const override { return {}; }
-  std::vector<CspHash> csp_hashes(std::string_view) const override { return {}; }
-};
-
 }  // namespace ui_shell
