@@ -28,7 +28,7 @@ const maxAttempts = 241;
 /**
  * A stand-in server on 127.0.0.1. The page's polls (cross-origin fetches) get the statuses
  * of `statuses` in turn, then `status`; a navigation always gets a small page. Every
- * request is recorded with its arrival time.
+ * request is recorded with its arrival time and the cache headers it carries.
  */
 async function startStandIn(t, { port = 0, host = '127.0.0.1', statuses = [], status = 200 } = {}) {
   const standIn = { requests: [], status, waiters: [] };
@@ -39,16 +39,20 @@ async function startStandIn(t, { port = 0, host = '127.0.0.1', statuses = [], st
       method: req.method,
       url: req.url,
       origin: req.headers.origin,
+      cacheControl: req.headers['cache-control'],
+      pragma: req.headers.pragma,
       poll,
     };
     standIn.requests.push(record);
     for (const wake of standIn.waiters.splice(0)) wake(record);
     const answer = poll ? (statuses[standIn.polls().length - 1] ?? standIn.status) : 200;
     record.status = answer;
+    // Every answer may be kept for an hour: only the page's own cache mode brings each poll
+    // to the server instead of an answer kept from an earlier one.
     res.writeHead(answer, {
       'Access-Control-Allow-Origin': '*',
       'Content-Type': 'text/html; charset=utf-8',
-      'Cache-Control': 'no-store',
+      'Cache-Control': 'max-age=3600',
     });
     res.end(poll ? `status ${answer}` : '<!DOCTYPE html><title>stand-in</title><p>served</p>');
   });
@@ -169,6 +173,9 @@ test('polls until the server answers ok, then replaces itself without a history 
     assert.equal(p.method, 'GET');
     assert.equal(p.url, '/');
     assert.equal(p.origin, 'ui-shell://localhost');
+    // What a fetch that neither reads nor fills a cache asks of every cache on the way.
+    assert.equal(p.cacheControl, 'no-cache');
+    assert.equal(p.pragma, 'no-cache');
   }
   // Each failed attempt is followed by a pause of half a second before the next.
   for (let i = 1; i < polls.length; i++) {
