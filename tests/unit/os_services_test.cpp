@@ -7,6 +7,7 @@
 #include <string>
 
 #include "os/file.hpp"
+#include "os/net.hpp"
 
 namespace {
 
@@ -34,6 +35,20 @@ TEST_F(DirectoryTree, CreatesParentsAcceptsAnExistingFolderAndRefusesAFile) {
   auto refused = os::create_directory_tree(dir_ / "file");
   EXPECT_FALSE(refused.ok());
   EXPECT_NE(refused.error().code, 0);
+}
+
+TEST(Sockets, AListenerTakesALiteralAddressColonDecimalPort) {
+  for (const char* text : {"127.0.0.1", "127.0.0.1:", "127.0.0.1:http", "127.0.0.1:65536",
+                           "127.0.0.1:-1", "127.0.0.1:80 ", "127.0.0.1:+80"}) {
+    auto refused = os::bind_tcp_listener(text);
+    ASSERT_FALSE(refused.ok()) << text;
+    EXPECT_EQ(refused.error().message, "invalid socket address syntax") << text;
+  }
+  auto listener = os::bind_tcp_listener("127.0.0.1:0");
+  ASSERT_TRUE(listener.ok()) << listener.error().description();
+  auto port = os::socket_local_port(listener.value());
+  ASSERT_TRUE(port.ok());
+  EXPECT_NE(port.value(), 0);
 }
 
 }  // namespace
