@@ -141,7 +141,7 @@ TEST_F(AssetGenerator, EveryFileOfALargeFolderIsFoundAndNothingElse) {
     EXPECT_EQ(*found, content) << key;
   }
 
-  const auto listed = table->iter();
+  const auto listed = table->entries();
   ASSERT_EQ(listed.size(), files.size());
   std::set<std::string> listed_keys;
   for (const auto& entry : listed) {
@@ -172,7 +172,7 @@ TEST_F(AssetGenerator, EmptyFolderGivesAnEmptyTable) {
   ASSERT_EQ(generate(input, output), 0);
   auto table = compile_and_load(output, "empty");
   ASSERT_NE(table, nullptr);
-  EXPECT_TRUE(table->iter().empty());
+  EXPECT_TRUE(table->entries().empty());
   EXPECT_FALSE(table->get("/index.html").has_value());
   EXPECT_TRUE(table->csp_hashes("/index.html").empty());
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui_shell/app.hpp"
+#include "ui_shell/config.hpp"
 
 namespace ui_shell {
 namespace {
