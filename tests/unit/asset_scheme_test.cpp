@@ -24,7 +24,7 @@ class KeyEchoAssets final : public ui_shell::AssetProvider {
     }
     return std::nullopt;
   }
-  std::vector<ui_shell::AssetEntry> iter() const override { return {}; }
+  std::vector<ui_shell::AssetEntry> entries() const override { return {}; }
   std::vector<ui_shell::CspHash> csp_hashes(std::string_view) const override { return hashes_; }
 
   mutable std::vector<std::string> asked;

@@ -43,9 +43,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   std::string command = command_text(message);
   CommandReply answer{false, "invalid command message"};
   if (app && !command.empty()) {
-    answer = dispatch_command(app->context.authority,
-                              CommandRequest{command, window->label, window->label,
-                                             command_origin_of_page(page_uri(window->webview))});
+    answer =
+        dispatch_command(app->context.authority,
+                         CommandRequest{command, window->label, window->label,
+                                        command_origin_of_page(page_uri(webview_of(*window)))});
   }
   if (answer.ok) {
     JSCContext* context = jsc_value_get_context(message);
@@ -66,18 +67,12 @@ void install_command_channel(AppCore& core, WindowCore& window, WebKitUserConten
   std::string signal = std::string("script-message-with-reply-received::") + handler_name;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), &window);
 
-  auto add_script = [&](const char* source) {
+  for (const std::string& source : page_scripts(core)) {
     WebKitUserScript* script =
-        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
-  };
-  if (core.context.configuration.app.security.freeze_prototype)
-    add_script("Object.freeze(Object.prototype)");
-  if (core.context.extra_page_scripts) {
-    for (std::string_view text : *core.context.extra_page_scripts)
-      add_script(std::string(text).c_str());
   }
 }
 
