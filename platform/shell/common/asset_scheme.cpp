@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "os/ascii.hpp"
 #include "ui_shell/app.hpp"
 
 namespace ui_shell {
@@ -119,10 +120,7 @@ std::string_view asset_mime_type(std::string_view key) {
   const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string extension = os::to_ascii_lower(name.substr(dot));
     for (const auto& [suffix, type] : types) {
       if (extension == suffix) return type;
     }
