@@ -57,15 +57,18 @@ std::string_view directive_name(std::string_view directive) {
   return directive.substr(0, directive.find(' '));
 }
 
-// Adds each hash to the directive of its kind, where the policy has that directive.
-std::string with_hashes(std::string_view policy, const std::vector<CspHash>& hashes) {
+// Adds each hash to the directive of its kind, where the policy has that directive and
+// the configuration does not leave that directive as written.
+std::string with_hashes(std::string_view policy, const std::vector<CspHash>& hashes,
+                        const CspModificationOff& left_as_written) {
   std::string out;
   for (std::size_t start = 0; start <= policy.size();) {
     const std::size_t end = std::min(policy.find(';', start), policy.size());
     std::string directive(policy.substr(start, end - start));
     const std::string name(directive_name(directive));
     for (const CspHash& hash : hashes) {
-      if (name == (hash.kind == CspHash::Kind::Script ? "script-src" : "style-src")) {
+      if (name == (hash.kind == CspHash::Kind::Script ? "script-src" : "style-src") &&
+          !left_as_written.covers(name)) {
         (directive += ' ') += hash.value;
       }
     }
@@ -137,8 +140,10 @@ os::Result<AssetResponse> serve_asset_request(const AssetProvider& assets,
     if (!body) continue;
     AssetResponse response{std::move(*body), std::string(asset_mime_type(key)), std::nullopt};
     if (const auto& policy = config.app.security.content_security_policy) {
-      response.content_security_policy =
-          is_html(key) ? with_hashes(*policy, assets.csp_hashes(key)) : *policy;
+      response.content_security_policy = is_html(key)
+                                             ? with_hashes(*policy, assets.csp_hashes(key),
+                                                           config.app.security.csp_modification_off)
+                                             : *policy;
     }
     return response;
   }
