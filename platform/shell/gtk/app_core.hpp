@@ -11,6 +11,7 @@
 
 #include "os/fatal.hpp"
 #include "ui_shell/app.hpp"
+#include "ui_shell/command_channel.hpp"
 
 namespace ui_shell::detail {
 
@@ -23,6 +24,8 @@ struct WindowCore {
   // Last reported geometry, so that a configure event reports only what changed.
   int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
   bool drag_entered = false;
+  // The document the command channel's messages are taken to come from.
+  PageDocument page;
   gulong theme_handler = 0;
   gulong dark_handler = 0;
 };
@@ -70,6 +73,9 @@ os::Result<WebKitWebContext*> web_context_for(AppCore& core);
 
 // Adds the command channel and the page scripts to a new webview's content manager.
 void install_command_channel(AppCore& core, WindowCore& window, WebKitUserContentManager* manager);
+
+// Follows the webview's loads, so that the command channel knows its page's document.
+void watch_page_document(WindowCore& window);
 
 // Serves the shell's own scheme from the application's asset table.
 void register_asset_scheme(AppCore& core, WebKitWebContext* context);

@@ -217,6 +217,7 @@ os::Result<Window> WebviewWindowBuilder::build() {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   core->window = window;
   core->webview = WEBKIT_WEB_VIEW(webview);
+  detail::watch_page_document(*core);
   gtk_window_set_title(GTK_WINDOW(window), settings_.title.value_or("").c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), int(settings_.width), int(settings_.height));
   if (settings_.min_width && settings_.min_height) {
