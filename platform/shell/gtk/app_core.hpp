@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "engine.hpp"
+#include "ui_shell/command_channel.hpp"
 
 namespace ui_shell::detail {
 
@@ -24,6 +25,8 @@ struct GtkNativeWindow : NativeWindow {
   GtkWidget* window = nullptr;  // owned by the toolkit's list of top-level windows
   WebKitWebView* webview = nullptr;
   bool drag_entered = false;
+  // The document the command channel's messages are taken to come from.
+  PageDocument page;
   gulong theme_handler = 0;
   gulong dark_handler = 0;
 };
@@ -39,6 +42,9 @@ os::Result<WebKitWebContext*> web_context_for(AppCore& core);
 
 // Adds the command channel and the page scripts to a new webview's content manager.
 void install_command_channel(AppCore& core, WindowCore& window, WebKitUserContentManager* manager);
+
+// Follows the webview's loads, so that the command channel knows its page's document.
+void watch_page_document(WindowCore& window);
 
 // Serves the shell's own scheme from the application's asset table.
 void register_asset_scheme(AppCore& core, WebKitWebContext* context);

@@ -117,6 +117,7 @@ os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindow
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   native.window = window;
   native.webview = WEBKIT_WEB_VIEW(webview);
+  watch_page_document(core);
   gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), int(spec.width), int(spec.height));
   if (spec.min_width && spec.min_height) {

@@ -225,7 +225,8 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
       if (record.kind === 'start') killQuietly(record.pid);
       if (record.kind === 'child') killQuietly(record.childPid);
     }
-    fs.rmSync(root, { recursive: true, force: true });
+    // The webview's helper processes may still be writing their caches as they end.
+    fs.rmSync(root, { recursive: true, force: true, maxRetries: 20 });
   };
 
   return install;

@@ -36,8 +36,8 @@ struct TrayIconSettings {
   bool menu_on_left_click = true;
 };
 
-// Which policy directives the shell leaves without its script and style nonces: all of
-// them (the flag form, on), none (the flag form, off), or the listed ones.
+// Which policy directives the shell leaves as written, without the page's script and style
+// hashes: all of them (the flag form, on), none (the flag form, off), or the listed ones.
 struct CspModificationOff {
   std::variant<bool, std::vector<std::string>> value = false;
 
