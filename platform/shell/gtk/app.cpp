@@ -77,6 +77,8 @@ os::Error AppBuilder::run(AppContext context, RunEventCallback on_event) && {
   core->state = std::move(state_);
   core->context = std::move(context);
   core->on_event = std::move(on_event);
+  // The webview's processes start while the hook runs, not once it has built the window.
+  detail::prewarm_webview(*core);
 
   auto* ready = new ReadyCall{core, std::move(setup_)};
   g_idle_add_full(G_PRIORITY_HIGH, on_ready, ready,

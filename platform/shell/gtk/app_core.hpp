@@ -33,6 +33,8 @@ struct AppCore : std::enable_shared_from_this<AppCore> {
   RunEventCallback on_event;
   std::map<std::string, std::shared_ptr<WindowCore>> windows;
   WebKitWebContext* web_context = nullptr;
+  // A view in no window whose web process the first window's view takes over.
+  WebKitWebView* warm_view = nullptr;
   // A fatal failure raised inside a callback, carried out of the event loop.
   std::exception_ptr failure;
   bool loop_running = false;
@@ -70,6 +72,12 @@ os::Result<WebKitWebContext*> web_context_for(AppCore& core);
 
 // Adds the command channel and the page scripts to a new webview's content manager.
 void install_command_channel(AppCore& core, WindowCore& window, WebKitUserContentManager* manager);
+
+// Starts the webview's helper processes early, when the webview's data folder exists.
+void prewarm_webview(AppCore& core);
+
+// A new webview on the shared context; the first one takes over the prewarmed web process.
+GtkWidget* new_webview(AppCore& core, WebKitWebContext* context, WebKitUserContentManager* manager);
 
 // Serves the shell's own scheme from the application's asset table.
 void register_asset_scheme(AppCore& core, WebKitWebContext* context);

@@ -210,8 +210,7 @@ os::Result<Window> WebviewWindowBuilder::build() {
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   detail::install_command_channel(app, *core, manager);
-  GtkWidget* webview = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
-                                               "user-content-manager", manager, nullptr));
+  GtkWidget* webview = detail::new_webview(app, context.value(), manager);
   g_object_unref(manager);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
