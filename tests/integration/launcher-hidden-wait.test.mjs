@@ -3,8 +3,9 @@
 // `main` comes right after. Run on a first launch (no webview data folder yet) and on a
 // later one (the folder is there, so the webview's processes start before the wait), where
 // the server and the window must also be as always: the server gets the same environment
-// and descriptors, the page gets the shell's command channel, and nothing the webview
-// started outlives the shell, whether it closes or fails to start.
+// and descriptors, the window its title, sizes and page on screen, the page the shell's
+// command channel, and nothing the webview started outlives the shell, whether it closes
+// or fails to start.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,12 +24,16 @@ import {
   waitForRequest,
   waitForServer,
   waitForWindow,
+  windowInfo,
+  windowPixel,
 } from './lib/harness.mjs';
 
 const execFileAsync = promisify(execFile);
 
 // The stand-in starts listening this long after it starts.
 const listenDelayMs = 3000;
+// Background of the stand-in page's heading band (demo/server/index.js).
+const pageHeadingColour = '#2D5D7B';
 
 async function output(program, ...args) {
   try {
@@ -114,6 +119,18 @@ for (const c of cases) {
     assert.ok(shell.windowSeenAt > listening.time, 'the window came after the server listened');
     assert.deepEqual(await windowsOf(shell.pid), [{ id: window, mapped: true }]);
     await waitForRequest(install, server.pid, 'GET', '/');
+
+    // The window is the one the shell always builds, and its page is on screen.
+    assert.deepEqual(await windowInfo(window), {
+      title: 'Melvora',
+      width: 1280,
+      height: 860,
+      minWidth: 900,
+      minHeight: 600,
+    });
+    await waitFor(async () => (await windowPixel(window, 20, 20)) === pageHeadingColour, {
+      what: "the page's heading on screen",
+    });
 
     // The page in the window talks to the shell as always.
     const report = await install.waitForRecord(
