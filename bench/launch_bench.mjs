@@ -1,6 +1,7 @@
 // Launch benchmark: the shell (a) against a script doing the same sequence with a minimal
 // GTK + WebKitGTK program (b), and against that program alone on a server that already
-// listens (c). Rounds are interleaved; each figure is the median over the rounds.
+// listens (c), the floor for the shell's launch. Rounds are interleaved; each figure is the
+// median over the rounds.
 //
 // Figures per run:
 //   launch -> server runs    from starting the process to the stand-in's first line of script
@@ -25,6 +26,7 @@ import { performance } from 'node:perf_hooks';
 
 import {
   createInstall,
+  descendantsOf,
   paths,
   processGone,
   requestClose,
@@ -50,22 +52,6 @@ function freePort() {
   });
 }
 
-function childrenMap() {
-  const children = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // Ended while we looked.
-    }
-  }
-  return children;
-}
-
 function pssKiB(pid) {
   try {
     const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
@@ -77,28 +63,9 @@ function pssKiB(pid) {
 
 // PSS of the process and of its tree, leaving out the subtree under `excluded`.
 function memory(rootPid, excluded) {
-  const children = childrenMap();
-  let tree = 0;
-  const stack = [rootPid];
-  while (stack.length > 0) {
-    const pid = stack.pop();
-    if (pid === excluded) continue;
-    tree += pssKiB(pid);
-    stack.push(...(children.get(pid) ?? []));
-  }
+  const pids = [rootPid, ...descendantsOf(rootPid, excluded)];
+  const tree = pids.reduce((sum, pid) => sum + pssKiB(pid), 0);
   return { own: pssKiB(rootPid), tree };
-}
-
-function descendants(rootPid) {
-  const children = childrenMap();
-  const found = [];
-  const stack = [...(children.get(rootPid) ?? [])];
-  while (stack.length > 0) {
-    const pid = stack.pop();
-    found.push(pid);
-    stack.push(...(children.get(pid) ?? []));
-  }
-  return found;
 }
 
 // Opens a connection to the server and resolves, once connected, to { ended }: a promise of
@@ -158,7 +125,7 @@ async function runOnce(variant, install, listening) {
   // The window program: the shell itself, the script's child, or the program itself.
   const programPid =
     variant === 'b'
-      ? await waitFor(() => descendants(child.pid).find((p) => p !== server && !processGone(p) &&
+      ? await waitFor(() => descendantsOf(child.pid).find((p) => p !== server && !processGone(p) &&
                         fs.readFileSync(`/proc/${p}/comm`, 'utf8').startsWith('bench_minimal')),
                       { what: 'the minimal program under the script' })
       : child.pid;
@@ -217,7 +184,7 @@ async function main() {
 
   const cleanup = () => {
     for (const pid of running) {
-      for (const p of [...descendants(pid), pid]) {
+      for (const p of [...descendantsOf(pid), pid]) {
         try {
           process.kill(p, 'SIGKILL');
         } catch {
@@ -280,7 +247,10 @@ async function main() {
   const check = (label, value, limit) =>
     console.log(`  ${label.padEnd(46)}${String(value).padStart(8)}   target <= ${limit.toFixed(2)}` +
                 `   ${value === 'n/a' ? '' : Number(value) <= limit ? 'met' : 'NOT met'}`);
-  check('launch -> GET, (a) / (b)', ratio(m('a', 'launchToGet'), m('b', 'launchToGet')), 1.0);
+  check('launch -> GET, (a) / (b)', ratio(m('a', 'launchToGet'), m('b', 'launchToGet')), 0.85);
+  // (c) is the floor: what a window with a webview needs on a server that already listens.
+  check('launch -> GET, (a) / (c), the floor', ratio(m('a', 'launchToGet'), m('c', 'launchToGet')),
+        1.05);
   console.log(`  ${'launch -> load, (a) / (b)'.padEnd(46)}` +
               `${ratio(m('a', 'launchToLoad'), m('b', 'launchToLoad')).padStart(8)}`);
   console.log(`  ${'launch -> load, (a) / (c)'.padEnd(46)}` +

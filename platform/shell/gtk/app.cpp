@@ -20,7 +20,9 @@ void run_loop_impl(AppCore&) { gtk_main(); }
 
 void quit_loop_impl(AppCore&) { gtk_main_quit(); }
 
-void schedule_ready_impl(AppCore&, std::function<void()> call) {
+void schedule_ready_impl(AppCore& app, std::function<void()> call) {
+  // The webview's processes start while the hook runs, not once it has built the window.
+  prewarm_webview(app);
   using Call = std::function<void()>;
   auto owned = std::make_unique<Call>(std::move(call));
   g_idle_add_full(

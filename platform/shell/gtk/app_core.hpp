@@ -12,11 +12,14 @@ namespace ui_shell::detail {
 struct GtkNativeApp : NativeApp {
   // The web context shared by the application's webviews: data folder, scheme, channel.
   WebKitWebContext* web_context = nullptr;
+  // A view in no window whose web process the first window's view takes over.
+  WebKitWebView* warm_view = nullptr;
 
   GtkNativeApp() = default;
   GtkNativeApp(const GtkNativeApp&) = delete;
   GtkNativeApp& operator=(const GtkNativeApp&) = delete;
   ~GtkNativeApp() override {
+    if (warm_view != nullptr) g_object_unref(warm_view);
     if (web_context != nullptr) g_object_unref(web_context);
   }
 };
@@ -45,6 +48,12 @@ void install_command_channel(AppCore& core, WindowCore& window, WebKitUserConten
 
 // Follows the webview's loads, so that the command channel knows its page's document.
 void watch_page_document(WindowCore& window);
+
+// Starts the webview's helper processes early, when the webview's data folder exists.
+void prewarm_webview(AppCore& core);
+
+// A new webview on the shared context; the first one takes over the prewarmed web process.
+GtkWidget* new_webview(AppCore& core, WebKitWebContext* context, WebKitUserContentManager* manager);
 
 // Serves the shell's own scheme from the application's asset table.
 void register_asset_scheme(AppCore& core, WebKitWebContext* context);

@@ -110,8 +110,7 @@ os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindow
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   install_command_channel(app, core, manager);
-  GtkWidget* webview = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
-                                               "user-content-manager", manager, nullptr));
+  GtkWidget* webview = new_webview(app, context.value(), manager);
   g_object_unref(manager);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -34,6 +34,7 @@ if (!/^[a-z0-9]+$/.test(driverName)) throw new Error(`no test driver named ${dri
 const driver = await import(`./${driverName}.mjs`);
 
 export const {
+  descendantsOf,
   processGone,
   visibleWindowsOf,
   windowInfo,

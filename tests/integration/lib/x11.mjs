@@ -101,3 +101,34 @@ export async function requestClose(id) {
   const out = await run(closeRequestTool, ['--print-time', String(id)]);
   return Number(out.trim());
 }
+
+// Every process's children, read from /proc: a map from a pid to the pids it started.
+function childProcesses() {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // Ended while we looked.
+    }
+  }
+  return children;
+}
+
+/** The processes below `pid`, leaving out `excluded` and everything below it. */
+export function descendantsOf(pid, excluded) {
+  const children = childProcesses();
+  const found = [];
+  const stack = [...(children.get(pid) ?? [])];
+  while (stack.length > 0) {
+    const p = stack.pop();
+    if (p === excluded) continue;
+    found.push(p);
+    stack.push(...(children.get(p) ?? []));
+  }
+  return found;
+}
