@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "perfect_hash.hpp"
+#include "ui_shell/perfect_hash.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,16 @@
 #include "launcher/main_window.hpp"
 
-#include "launcher/readiness_wait.hpp"
 #include "launcher/server_process.hpp"
 #include "os/fatal.hpp"
-#include "ui_shell/url.hpp"
 
 namespace melvora_desktop {
 
 std::string server_url_text(std::uint16_t port) {
   return "http://127.0.0.1:" + std::to_string(port) + "/";
+}
+
+ui_shell::Url server_url(std::uint16_t port) {
+  return os::expect(ui_shell::parse_absolute_url(server_url_text(port)), "valid server URL");
 }
 
 void on_main_window_event(const ui_shell::App& app, const ui_shell::WindowEvent& event) {
@@ -17,11 +19,7 @@ void on_main_window_event(const ui_shell::App& app, const ui_shell::WindowEvent&
   }
 }
 
-os::Status open_main_window(ui_shell::App& app, std::uint16_t port) {
-  wait_for_server(port);
-  ui_shell::Url url =
-      os::expect(ui_shell::parse_absolute_url(server_url_text(port)), "valid server URL");
-
+os::Status open_main_window(ui_shell::App& app, const ui_shell::Url& url) {
   auto window = ui_shell::WebviewWindowBuilder(app, main_window_label,
                                                ui_shell::WebviewUrl::external(url.text()))
                     .title(main_window_title)

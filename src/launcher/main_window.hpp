@@ -4,6 +4,7 @@
 
 #include "os/error.hpp"
 #include "ui_shell/app.hpp"
+#include "ui_shell/url.hpp"
 
 namespace melvora_desktop {
 
@@ -14,10 +15,12 @@ inline constexpr double main_window_min_inner_width = 900.0, main_window_min_inn
 
 // "http://127.0.0.1:<port>/"
 std::string server_url_text(std::uint16_t port);
+// The same, parsed.
+ui_shell::Url server_url(std::uint16_t port);
 
-// The second half of start-up: waits for the server, then opens the window `main` on it
-// with `on_main_window_event` attached. The only error is a window that cannot be built.
-os::Status open_main_window(ui_shell::App& app, std::uint16_t port);
+// Opens the window `main` on the URL with `on_main_window_event` attached. The only error
+// is a window that cannot be built.
+os::Status open_main_window(ui_shell::App& app, const ui_shell::Url& url);
 
 // Terminates the server when the window `main` is destroyed; lets every other event pass,
 // so a close request is never refused.

@@ -2,22 +2,22 @@
 
 #include <string>
 
-#include "launcher/server_process.hpp"
 #include "os/fatal.hpp"
 #include "os/file.hpp"
 #include "os/net.hpp"
+#include "os/system_paths.hpp"
 
 namespace melvora_desktop {
 
 ServerPaths server_paths_under(const std::filesystem::path& resource_dir) {
   const std::filesystem::path resources = resource_dir / "resources";
   return ServerPaths{
-      .node = resources / "node" / "node",
+      .node = resources / "node" / os::executable_file_name("node"),
       .entry_script = resources / "app" / "server" / "index.js",
       .server_folder = resources / "app" / "server",
-      .audiveris = resources / "audiveris" / "Audiveris",
-      .pdftoppm = resources / "poppler" / "bin" / "pdftoppm",
-      .python = resources / "python" / "python",
+      .audiveris = resources / "audiveris" / os::executable_file_name("Audiveris"),
+      .pdftoppm = resources / "poppler" / "bin" / os::executable_file_name("pdftoppm"),
+      .python = resources / "python" / os::executable_file_name("python"),
   };
 }
 
@@ -59,7 +59,7 @@ void route_server_output(os::ProcessCommand& command) {
   command.set_stderr(std::move(second));
 }
 
-LaunchedServer launch_server(ui_shell::App& app) {
+LaunchedServer launch_server(const ui_shell::App& app) {
   auto resource_dir = app.path().resource_dir();
   if (!resource_dir.ok())
     os::fatal("resource_dir should resolve in a bundled app", resource_dir.error());
@@ -73,13 +73,12 @@ LaunchedServer launch_server(ui_shell::App& app) {
     os::fatal("failed to create app data directory", made.error());
   }
 
-  LaunchedServer launched{port, server_command(paths, data_dir.value(), port)};
-  route_server_output(launched.command);
-
-  os::ChildProcess child = os::expect(os::spawn_process(launched.command),
-                                      "failed to launch the bundled Melvora server");
-  store_server_process(app.state<ServerProcess>(), std::move(child));
-  return launched;
+  os::ProcessCommand command = server_command(paths, data_dir.value(), port);
+  route_server_output(command);
+  os::ChildProcess child =
+      os::expect(os::spawn_process(command), "failed to launch the bundled Melvora server");
+  // `command` goes here, and the shell's handles of the log with it: the server has its own.
+  return LaunchedServer{port, std::move(child)};
 }
 
 }  // namespace melvora_desktop

@@ -33,14 +33,14 @@ os::ProcessCommand server_command(const ServerPaths& paths, const std::filesyste
 // when the log cannot be opened.
 void route_server_output(os::ProcessCommand& command);
 
-// The started server's port, and its command, which holds the shell's log handles and is
-// kept until start-up is done.
+// The started server: the port it is told to listen on, and its process record.
 struct LaunchedServer {
   std::uint16_t port;
-  os::ProcessCommand command;
+  os::ChildProcess child;
 };
 
-// The first half of start-up: starts the server and records it in `ServerProcess`.
-LaunchedServer launch_server(ui_shell::App& app);
+// Starts the server in its data folder's environment with its output in the log. The
+// shell's own handles of the log are closed before this returns.
+LaunchedServer launch_server(const ui_shell::App& app);
 
 }  // namespace melvora_desktop

@@ -15,7 +15,7 @@ void terminate_server_process(ServerProcess& state) {
   std::optional<os::ChildProcess> child = std::exchange(*slot, std::nullopt);
   if (!child) return;
   // The outcome does not matter: a server that is already gone is what we want.
-  (void)os::terminate_child_process(*child);
+  (void)os::terminate_child_process(*child, server_kill_exit_code);
   child.reset();
 }
 

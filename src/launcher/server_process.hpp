@@ -1,10 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "os/poison_mutex.hpp"
 #include "os/process.hpp"
 
 namespace melvora_desktop {
+
+// The exit code the server is given when it is terminated, where the system lets the
+// terminator choose one.
+inline constexpr std::uint32_t server_kill_exit_code = 1;
 
 // The running server, shared by the start-up hook (which stores it) and the main window's
 // event handler (which takes it out and terminates it). Dropping it closes the handles

@@ -13,7 +13,7 @@
 
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
-#include "perfect_hash.hpp"
+#include "ui_shell/perfect_hash.hpp"
 
 namespace {
 

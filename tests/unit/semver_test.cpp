@@ -37,7 +37,7 @@ TEST(SemanticVersion, ParsesEveryFormOfTheGrammar) {
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     auto parsed = parse_semantic_version(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error().debug();
+    ASSERT_TRUE(parsed.ok()) << parsed.error().description();
     EXPECT_EQ(parsed.value(), expected);
   }
 }
@@ -79,7 +79,7 @@ TEST(SemanticVersion, RefusesTextsOutsideTheGrammarAndSaysWhy) {
     SCOPED_TRACE(text);
     auto parsed = parse_semantic_version(text);
     ASSERT_FALSE(parsed.ok());
-    const std::string description = parsed.error().debug();
+    const std::string description = parsed.error().description();
     EXPECT_NE(description.find("invalid semantic version \"" + text + "\": "), std::string::npos)
         << description;
     EXPECT_NE(description.find(reason), std::string::npos) << description;

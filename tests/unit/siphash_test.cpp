@@ -5,7 +5,7 @@
 // `PYTHONHASHSEED=0 python3 -c 'print(hex(hash(m) % 2**64))'`). Together they pin down the
 // round counts, the key schedule, the message padding and the 128-bit finalisation, which
 // is what SipHash-1-3-128 is made of.
-#include "siphash.hpp"
+#include "ui_shell/siphash.hpp"
 
 #include <gtest/gtest.h>
 

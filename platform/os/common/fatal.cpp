@@ -1,10 +1,10 @@
 #include "os/fatal.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "standard_error.hpp"
 
 namespace os {
 namespace {
@@ -18,12 +18,7 @@ void print_to_stderr(std::string_view line) {
   std::string text(line);
   text += '\n';
   // One write, so that reports of two threads never interleave within a line.
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  detail::write_to_standard_error(text);
 }
 
 void fatal(std::string_view message, std::source_location where) {
@@ -35,7 +30,7 @@ void fatal(std::string_view message, std::source_location where) {
 }
 
 void fatal(std::string_view message, const Error& error, std::source_location where) {
-  fatal(std::string(message) + ": " + error.debug(), where);
+  fatal(std::string(message) + ": " + error.description(), where);
 }
 
 void exit_with_code(int status) {

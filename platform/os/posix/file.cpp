@@ -12,14 +12,14 @@ namespace os {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
+    if (valid()) ::close(file_);
+    file_ = other.release();
   }
   return *this;
 }
 
 FileHandle::~FileHandle() {
-  if (fd_ >= 0) ::close(fd_);
+  if (valid()) ::close(file_);
 }
 
 Result<FileHandle> open_private_log_file(const std::filesystem::path& path) {
@@ -46,7 +46,7 @@ Result<FileHandle> duplicate_file_handle(const FileHandle& file) {
 Status create_directory_tree(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec) return Error{ec.value(), ec.message()};
+  if (ec) return Error::from_error_code(ec);
   if (!std::filesystem::is_directory(path, ec)) return Error::from_errno(ENOTDIR);
   return success();
 }

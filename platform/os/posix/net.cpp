@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <string>
+
+#include "socket_address.hpp"
 
 namespace os {
 namespace {
@@ -23,24 +24,30 @@ Result<sockaddr_in> parse_ipv4(std::string_view address, std::uint16_t port) {
   return addr;
 }
 
-Result<FileHandle> new_tcp_socket() {
+Result<Socket> new_tcp_socket() {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return Error::from_errno(errno);
-  return FileHandle(fd);
+  return Socket(fd);
 }
 
 }  // namespace
 
-Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
-  auto colon = address_and_port.rfind(':');
-  if (colon == std::string_view::npos) return Error::other("invalid socket address syntax");
-  std::uint16_t port = 0;
-  auto port_text = address_and_port.substr(colon + 1);
-  auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-  if (ec != std::errc{} || end != port_text.data() + port_text.size()) {
-    return Error::other("invalid socket address syntax");
+Socket& Socket::operator=(Socket&& other) noexcept {
+  if (this != &other) {
+    if (valid()) ::close(socket_);
+    socket_ = other.release();
   }
-  auto addr = parse_ipv4(address_and_port.substr(0, colon), port);
+  return *this;
+}
+
+Socket::~Socket() {
+  if (valid()) ::close(socket_);
+}
+
+Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
+  auto split = detail::split_address_and_port(address_and_port);
+  if (!split.ok()) return split.error();
+  auto addr = parse_ipv4(split.value().address, split.value().port);
   if (!addr.ok()) return addr.error();
   auto fd = new_tcp_socket();
   if (!fd.ok()) return fd.error();
@@ -51,13 +58,13 @@ Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
       ::listen(fd.value().native(), 128) != 0) {
     return Error::from_errno(errno);
   }
-  return Socket(std::move(fd).value());
+  return std::move(fd).value();
 }
 
 Result<std::uint16_t> socket_local_port(const Socket& socket) {
   sockaddr_storage addr{};
   socklen_t len = sizeof addr;
-  if (::getsockname(socket.handle().native(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+  if (::getsockname(socket.native(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     return Error::from_errno(errno);
   }
   if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
@@ -77,7 +84,7 @@ Result<Socket> connect_tcp_stream(std::string_view ipv4_address, std::uint16_t p
                    sizeof(sockaddr_in));
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return Error::from_errno(errno);
-  return Socket(std::move(fd).value());
+  return std::move(fd).value();
 }
 
 }  // namespace os

@@ -86,19 +86,31 @@ Result<ChildProcess> spawn_process(const ProcessCommand& command) {
   }
   // The pid stays ours until someone reaps it, and nobody does, so the pidfd is exact.
   int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  return ChildProcess(pid, FileHandle(pidfd));
+  return ChildProcess(NativeProcess{pid, pidfd < 0 ? invalid_native_file : pidfd});
 }
 
-Status terminate_child_process(const ChildProcess& child) {
+// A signal cannot carry an exit code: the process ends as killed by SIGKILL.
+Status terminate_child_process(const ChildProcess& child, std::uint32_t /*exit_code*/) {
+  const NativeProcess& process = child.native();
+  if (process.pid <= 0) return Error::from_errno(ESRCH);
   int rc;
-  if (child.pidfd().valid()) {
-    rc = static_cast<int>(
-        ::syscall(SYS_pidfd_send_signal, child.pidfd().native(), SIGKILL, nullptr, 0));
+  if (process.pidfd != invalid_native_file) {
+    rc = static_cast<int>(::syscall(SYS_pidfd_send_signal, process.pidfd, SIGKILL, nullptr, 0));
   } else {
-    rc = ::kill(child.pid(), SIGKILL);
+    rc = ::kill(process.pid, SIGKILL);
   }
   if (rc != 0 && errno != ESRCH) return Error::from_errno(errno);
   return success();
 }
+
+namespace detail {
+
+void close_native_process(NativeProcess& process) noexcept {
+  // The pid needs no closing: the process stays unreaped, as nobody here waits for it.
+  if (process.pidfd != invalid_native_file) ::close(process.pidfd);
+  process = NativeProcess{};
+}
+
+}  // namespace detail
 
 }  // namespace os

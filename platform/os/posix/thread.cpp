@@ -28,8 +28,8 @@ void* trampoline(void* raw) {
 
 }  // namespace
 
-Result<unsigned long> start_thread(std::string name, std::size_t stack_size,
-                                   std::function<void()> body) {
+Result<NativeThread> start_thread(std::string name, std::size_t stack_size,
+                                  std::function<void()> body) {
   pthread_attr_t attr;
   if (int err = pthread_attr_init(&attr); err != 0) return Error::from_errno(err);
   auto destroy_attr = [](pthread_attr_t* a) { pthread_attr_destroy(a); };
@@ -45,11 +45,9 @@ Result<unsigned long> start_thread(std::string name, std::size_t stack_size,
   start.release();  // the thread owns it now
   // The kernel keeps at most 15 characters of a thread name; the report uses the full one.
   pthread_setname_np(thread, name.substr(0, 15).c_str());
-  return static_cast<unsigned long>(thread);
+  return thread;
 }
 
-void join_native_thread(unsigned long handle) {
-  pthread_join(static_cast<pthread_t>(handle), nullptr);
-}
+void join_native_thread(NativeThread thread) { pthread_join(thread, nullptr); }
 
 }  // namespace os::detail

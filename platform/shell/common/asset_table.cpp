@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "perfect_hash.hpp"
+#include "ui_shell/perfect_hash.hpp"
 
 namespace ui_shell {
 namespace {

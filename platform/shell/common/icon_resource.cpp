@@ -32,7 +32,7 @@ std::optional<IconImage> load_window_icon(std::optional<std::span<const std::uin
     if (log::enabled(log::Level::warn)) {
       log::write(log::Level::warn, image_log_target,
                  "failed to load the default window icon from the application icon resource: " +
-                     icon.error().debug());
+                     icon.error().description());
     }
     return std::nullopt;
   }

@@ -1,26 +1,43 @@
 #pragma once
-// An operating-system error as the services report it: a numeric code (errno here)
-// and a readable text. `debug()` is the description that fatal reports append.
+// An operating-system error as the services report it: where its code comes from, the code,
+// and a readable text. `description()` is the text that fatal reports append.
+#include <cstdint>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 namespace os {
 
-struct Error {
-  int code = 0;         // the system's own error code; 0 when the error has none
-  std::string message;  // readable description
+// Which numbering a code belongs to. Each backend formats the domains it produces.
+enum class ErrorDomain {
+  none,        // no code: the message says it all
+  errno_code,  // the C library's errno values
+  win32,       // a Win32 error code
+  hresult      // a COM result code
+};
 
-  static Error from_errno(int err);
-  static Error other(std::string message) { return Error{0, std::move(message)}; }
+struct Error {
+  ErrorDomain domain = ErrorDomain::none;
+  std::int64_t code = 0;  // the system's own code; 0 in the domain `none`
+  std::string message;    // readable description
+
+  // The backend's text for the code (strerror on POSIX, the system's message table on Windows).
+  static Error from_code(ErrorDomain domain, std::int64_t code);
+  static Error from_errno(int err) { return from_code(ErrorDomain::errno_code, err); }
+  // An error of the standard library (std::filesystem and friends), in its own domain.
+  static Error from_error_code(const std::error_code& error);
+  static Error other(std::string message) {
+    return Error{ErrorDomain::none, 0, std::move(message)};
+  }
 
   // "No such file or directory (os error 2)", or the bare message when there is no code.
-  std::string debug() const;
+  std::string description() const;
 };
 
 // A value or an error. Small on purpose: the code base needs only these few operations.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}

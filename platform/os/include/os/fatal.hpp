@@ -19,7 +19,7 @@ struct FatalFailure {};
 
 [[noreturn]] void fatal(std::string_view message,
                         std::source_location where = std::source_location::current());
-// "<message>: <error.debug()>"
+// "<message>: <error.description()>"
 [[noreturn]] void fatal(std::string_view message, const Error& error,
                         std::source_location where = std::source_location::current());
 

@@ -3,30 +3,32 @@
 #include <filesystem>
 
 #include "os/error.hpp"
+#include "os/native.hpp"
 
 namespace os {
 
-// An open file, closed by its destructor. Move-only; one owner.
+// An open file, closed by its destructor. Move-only; one owner; a moved-from handle owns
+// nothing.
 class FileHandle {
  public:
   FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(FileHandle&& other) noexcept : fd_(other.release()) {}
+  explicit FileHandle(NativeFile file) : file_(file) {}
+  FileHandle(FileHandle&& other) noexcept : file_(other.release()) {}
   FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
 
-  bool valid() const { return fd_ >= 0; }
-  int native() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
+  bool valid() const { return file_ != invalid_native_file; }
+  NativeFile native() const { return file_; }
+  NativeFile release() {
+    NativeFile file = file_;
+    file_ = invalid_native_file;
+    return file;
   }
 
  private:
-  int fd_ = -1;
+  NativeFile file_ = invalid_native_file;
 };
 
 // Opens a file for writing only, creating it or cutting it to zero length. The file is
@@ -40,7 +42,7 @@ Result<FileHandle> duplicate_file_handle(const FileHandle& file);
 // Creates the folder and its missing parents; success when the folder exists afterwards.
 Status create_directory_tree(const std::filesystem::path& path);
 
-// The user's temporary folder ($TMPDIR, else /tmp).
+// The user's temporary folder.
 std::filesystem::path temp_directory();
 
 }  // namespace os

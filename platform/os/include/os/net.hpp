@@ -4,18 +4,31 @@
 #include <string_view>
 
 #include "os/error.hpp"
-#include "os/file.hpp"
+#include "os/native.hpp"
 
 namespace os {
 
-// A listening or connected TCP socket, closed by its destructor.
+// A listening or connected TCP socket, closed by its destructor. Move-only; one owner; a
+// moved-from socket owns nothing.
 class Socket {
  public:
-  explicit Socket(FileHandle fd) : fd_(std::move(fd)) {}
-  const FileHandle& handle() const { return fd_; }
+  explicit Socket(NativeSocket socket) : socket_(socket) {}
+  Socket(Socket&& other) noexcept : socket_(other.release()) {}
+  Socket& operator=(Socket&& other) noexcept;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  ~Socket();
+
+  bool valid() const { return socket_ != invalid_native_socket; }
+  NativeSocket native() const { return socket_; }
 
  private:
-  FileHandle fd_;
+  NativeSocket release() {
+    NativeSocket socket = socket_;
+    socket_ = invalid_native_socket;
+    return socket;
+  }
+  NativeSocket socket_;
 };
 
 // Listens on a literal "address:port" text (no name look-up); port 0 lets the system choose.

@@ -1,5 +1,6 @@
 #pragma once
 // Starting the server process and terminating it.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "os/env_changes.hpp"
 #include "os/error.hpp"
 #include "os/file.hpp"
+#include "os/native.hpp"
 
 namespace os {
 
@@ -49,30 +51,47 @@ class ProcessCommand {
   Stdio stderr_{NullDevice{}};
 };
 
-// The record of a started process. Releasing it closes its handles; it never terminates
-// the process and never waits for it. While the record lives the process cannot be reaped
-// by anyone else, so its pid cannot be reused under us.
+// The record of a started process: its native parts and three optional pipe handles to its
+// standard streams (absent when a stream was routed elsewhere). Releasing it closes the
+// native parts, then each present pipe (input, output, error); it never terminates the
+// process and never waits for it. A moved-from record owns nothing.
 class ChildProcess {
  public:
-  ChildProcess(int pid, FileHandle pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
-  ChildProcess(ChildProcess&&) noexcept = default;
-  ChildProcess& operator=(ChildProcess&&) noexcept = default;
-  ~ChildProcess() = default;
+  explicit ChildProcess(NativeProcess process, std::optional<FileHandle> stdin_pipe = {},
+                        std::optional<FileHandle> stdout_pipe = {},
+                        std::optional<FileHandle> stderr_pipe = {});
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
 
-  int pid() const { return pid_; }
-  const FileHandle& pidfd() const { return pidfd_; }
+  const NativeProcess& native() const { return process_; }
+  const std::optional<FileHandle>& stdin_pipe() const { return stdin_pipe_; }
+  const std::optional<FileHandle>& stdout_pipe() const { return stdout_pipe_; }
+  const std::optional<FileHandle>& stderr_pipe() const { return stderr_pipe_; }
 
  private:
-  int pid_;
-  FileHandle pidfd_;  // may be invalid where the system offers none
+  void close_all();
+
+  NativeProcess process_;
+  std::optional<FileHandle> stdin_pipe_;
+  std::optional<FileHandle> stdout_pipe_;
+  std::optional<FileHandle> stderr_pipe_;
 };
 
 // Starts the command. A program that cannot be executed is reported here, synchronously.
 // The child receives exactly standard input, output and error, nothing else of ours.
 Result<ChildProcess> spawn_process(const ProcessCommand& command);
 
-// Ends the process at once (it cannot catch or delay this). Returns without waiting.
-// A process that has already ended counts as success.
-Status terminate_child_process(const ChildProcess& child);
+// Ends the process at once (it cannot catch or delay this), with `exit_code` as its exit
+// code where the system lets the terminator choose one (POSIX does not: the process ends
+// by SIGKILL). Returns without waiting. A process that has already ended counts as success.
+Status terminate_child_process(const ChildProcess& child, std::uint32_t exit_code);
+
+namespace detail {
+// Closes what a backend's native process record holds and leaves it empty.
+void close_native_process(NativeProcess& process) noexcept;
+}  // namespace detail
 
 }  // namespace os

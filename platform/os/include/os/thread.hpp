@@ -8,36 +8,44 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "os/error.hpp"
+#include "os/native.hpp"
 
 namespace os {
 
 namespace detail {
-// Starts `body` on a new thread; the handle is an opaque native thread id.
-Result<unsigned long> start_thread(std::string name, std::size_t stack_size,
-                                   std::function<void()> body);
-void join_native_thread(unsigned long handle);
+// Starts `body` on a new thread; the caller joins it exactly once.
+Result<NativeThread> start_thread(std::string name, std::size_t stack_size,
+                                  std::function<void()> body);
+// Waits for the thread and releases what the system keeps for it.
+void join_native_thread(NativeThread thread);
 }  // namespace detail
 
 template <class T>
 class JoinHandle {
  public:
-  JoinHandle(JoinHandle&&) noexcept = default;
-  JoinHandle& operator=(JoinHandle&&) noexcept = default;
+  // A moved-from handle joins nothing.
+  JoinHandle(JoinHandle&& other) noexcept
+      : thread_(std::exchange(other.thread_, std::nullopt)), slot_(std::move(other.slot_)) {}
+  JoinHandle& operator=(JoinHandle&&) = delete;
+  JoinHandle(const JoinHandle&) = delete;
+  JoinHandle& operator=(const JoinHandle&) = delete;
   ~JoinHandle() = default;
 
   // Waits without a time-out; the body's value, or nothing when the body failed.
   std::optional<T> join() && {
-    detail::join_native_thread(handle_);
+    if (!thread_) return std::nullopt;
+    detail::join_native_thread(*std::exchange(thread_, std::nullopt));
     return std::move(*slot_);
   }
 
-  JoinHandle(unsigned long handle, std::shared_ptr<std::optional<T>> slot)
-      : handle_(handle), slot_(std::move(slot)) {}
+  JoinHandle(NativeThread thread, std::shared_ptr<std::optional<T>> slot)
+      : thread_(thread), slot_(std::move(slot)) {}
 
  private:
-  unsigned long handle_;
+  std::optional<NativeThread> thread_;
   std::shared_ptr<std::optional<T>> slot_;
 };
 

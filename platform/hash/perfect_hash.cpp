@@ -1,10 +1,10 @@
-#include "perfect_hash.hpp"
+#include "ui_shell/perfect_hash.hpp"
 
 #include <algorithm>
 #include <numeric>
 #include <unordered_set>
 
-#include "siphash.hpp"
+#include "ui_shell/siphash.hpp"
 
 namespace ui_shell {
 namespace {

@@ -1,5 +1,3 @@
-#include "launcher/server_process.hpp"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +5,7 @@
 
 #include <thread>
 
+#include "launcher/server_process.hpp"
 #include "os/fatal.hpp"
 #include "os/process.hpp"
 
@@ -17,7 +16,7 @@ os::ChildProcess start_sleeper() {
   os::ProcessCommand command("/bin/sleep");
   command.add_argument("30");
   auto child = os::spawn_process(command);
-  EXPECT_TRUE(child.ok()) << child.error().debug();
+  EXPECT_TRUE(child.ok()) << child.error().description();
   return std::move(child).value();
 }
 
@@ -36,7 +35,7 @@ bool has_ended(int pid, std::chrono::milliseconds within) {
 TEST(ServerProcess, TerminatingTakesTheRecordOutAndKillsItsProcess) {
   ServerProcess state;
   os::ChildProcess child = start_sleeper();
-  int pid = child.pid();
+  int pid = child.native().pid;
   store_server_process(state, std::move(child));
   terminate_server_process(state);
   EXPECT_TRUE(has_ended(pid, std::chrono::seconds(5)));
@@ -47,10 +46,10 @@ TEST(ServerProcess, TerminatingTakesTheRecordOutAndKillsItsProcess) {
 TEST(ServerProcess, StoringOverARecordReleasesItWithoutKillingItsProcess) {
   ServerProcess state;
   os::ChildProcess first = start_sleeper();
-  int first_pid = first.pid();
+  int first_pid = first.native().pid;
   store_server_process(state, std::move(first));
   os::ChildProcess second = start_sleeper();
-  int second_pid = second.pid();
+  int second_pid = second.native().pid;
   store_server_process(state, std::move(second));
   EXPECT_FALSE(has_ended(first_pid, std::chrono::milliseconds(100)));
   terminate_server_process(state);
@@ -64,7 +63,7 @@ TEST(ServerProcess, ReleasingTheStateLeavesTheServerRunning) {
   {
     ServerProcess state;
     os::ChildProcess child = start_sleeper();
-    pid = child.pid();
+    pid = child.native().pid;
     store_server_process(state, std::move(child));
   }
   EXPECT_FALSE(has_ended(pid, std::chrono::milliseconds(100)));
@@ -77,7 +76,7 @@ TEST(ServerProcess, AServerThatAlreadyEndedIsNoError) {
   os::ProcessCommand command("/bin/true");
   auto child = os::spawn_process(command);
   ASSERT_TRUE(child.ok());
-  int pid = child.value().pid();
+  int pid = child.value().native().pid;
   store_server_process(state, std::move(child).value());
   // Let it end (it stays a zombie, unreaped, as the shell leaves it).
   siginfo_t info{};

@@ -1,4 +1,4 @@
-#include "siphash.hpp"
+#include "ui_shell/siphash.hpp"
 
 #include <bit>
 
