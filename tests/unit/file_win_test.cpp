@@ -78,21 +78,21 @@ TEST(LogFile, AFolderInTheWayIsAnErrorOfTheSystem) {
   EXPECT_EQ(file.error().code, ERROR_ACCESS_DENIED);
 }
 
-TEST(DirectoryTree, CreatesParentsAcceptsAnExistingFolderAndRefusesAFile) {
+// The portable tests cover parents and an existing folder; here, names the system's
+// wide-character calls must carry, and the system's own errors.
+TEST(DirectoryTreeOnWindows, CreatesNonAsciiNamesAndReportsAFileInTheWayAtAnyDepth) {
   win_test::ScratchFolder scratch;
-  fs::path deep = scratch.path() / L"a b" / L"\u00F1" / L"c";
+  fs::path deep = scratch.path() / L"a b" / L"\u00F1\u6587" / L"c";
   ASSERT_TRUE(os::create_directory_tree(deep).ok());
   EXPECT_TRUE(fs::is_directory(deep));
-  std::ofstream(deep / "keep") << "x";
-  EXPECT_TRUE(os::create_directory_tree(deep).ok());
-  EXPECT_TRUE(fs::exists(deep / "keep"));
 
+  // Below the file too, the error names the file that stands where a folder must be.
   std::ofstream(scratch.path() / "file") << "x";
   for (const fs::path& blocked : {scratch.path() / "file", scratch.path() / "file" / "below"}) {
     auto refused = os::create_directory_tree(blocked);
     ASSERT_FALSE(refused.ok()) << blocked.string();
     EXPECT_EQ(refused.error().domain, os::ErrorDomain::win32);
-    EXPECT_NE(refused.error().code, 0);
+    EXPECT_EQ(refused.error().code, ERROR_ALREADY_EXISTS) << refused.error().description();
   }
 }
 

@@ -3,11 +3,11 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include <charconv>
 #include <mutex>
 #include <string>
 
 #include "last_error.hpp"
+#include "socket_address.hpp"
 
 namespace os {
 namespace {
@@ -60,15 +60,9 @@ Socket::~Socket() {
 }
 
 Result<Socket> bind_tcp_listener(std::string_view address_and_port) {
-  auto colon = address_and_port.rfind(':');
-  if (colon == std::string_view::npos) return Error::other("invalid socket address syntax");
-  std::uint16_t port = 0;
-  auto port_text = address_and_port.substr(colon + 1);
-  auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
-  if (ec != std::errc{} || end != port_text.data() + port_text.size()) {
-    return Error::other("invalid socket address syntax");
-  }
-  auto addr = parse_ipv4(address_and_port.substr(0, colon), port);
+  auto split = detail::split_address_and_port(address_and_port);
+  if (!split.ok()) return split.error();
+  auto addr = parse_ipv4(split.value().address, split.value().port);
   if (!addr.ok()) return addr.error();
   auto socket = new_tcp_socket();
   if (!socket.ok()) return socket.error();
