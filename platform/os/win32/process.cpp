@@ -40,7 +40,7 @@ class InheritedHandleList {
  public:
   static Result<InheritedHandleList> create(std::array<HANDLE, 3> handles) {
     InheritedHandleList list;
-    list.handles_ = handles;
+    list.handles_.assign(handles.begin(), handles.end());
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     list.storage_.resize(size);
@@ -54,17 +54,12 @@ class InheritedHandleList {
     }
     return list;
   }
+  // Both buffers live on the heap, so the list's pointer to the handles stays valid when
+  // the object moves.
   InheritedHandleList(InheritedHandleList&& other) noexcept
-      : handles_(other.handles_),
+      : handles_(std::move(other.handles_)),
         storage_(std::move(other.storage_)),
-        initialized_(std::exchange(other.initialized_, false)) {
-    // The attribute list points at the handle array, which moved with the object.
-    if (initialized_) {
-      ::UpdateProcThreadAttribute(attributes(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                  handles_.data(), sizeof(HANDLE) * handles_.size(), nullptr,
-                                  nullptr);
-    }
-  }
+        initialized_(std::exchange(other.initialized_, false)) {}
   InheritedHandleList& operator=(InheritedHandleList&&) = delete;
   ~InheritedHandleList() {
     if (initialized_) ::DeleteProcThreadAttributeList(attributes());
@@ -76,7 +71,7 @@ class InheritedHandleList {
 
  private:
   InheritedHandleList() = default;
-  std::array<HANDLE, 3> handles_{};
+  std::vector<HANDLE> handles_;
   std::vector<unsigned char> storage_;
   bool initialized_ = false;
 };
