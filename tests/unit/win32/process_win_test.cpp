@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "child_probe.hpp"
 #include "os/process.hpp"
-#include "win_support/probe.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Running the test probe (tests/win_probe) as a real child of the test process, through
+// Running the test probe (os_probe.cpp) as a real child of the test process, through
 // the services under test, and reading back what it reported.
 #include <windows.h>
 

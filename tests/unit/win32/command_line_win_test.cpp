@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "child_probe.hpp"
 #include "command_line.hpp"
 #include "os/process.hpp"
-#include "win_support/probe.hpp"
 
 namespace {
 

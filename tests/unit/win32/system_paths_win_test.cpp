@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
+#include "child_probe.hpp"
 #include "os/file.hpp"
 #include "os/process.hpp"
 #include "os/system_paths.hpp"
 #include "temp_path.hpp"
-#include "win_support/probe.hpp"
 
 namespace {
 

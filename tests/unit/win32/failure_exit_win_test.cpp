@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "child_probe.hpp"
 #include "os/error.hpp"
 #include "os/fatal.hpp"
 #include "os/process.hpp"
-#include "win_support/probe.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(FatalFailure, ReportsThreadPlaceAndMessageOnStandardErrorAndEndsWith101) {
   win_test::ScratchFolder scratch;
   Ended ended = run_probe(scratch, {"fatal"});
   EXPECT_EQ(ended.status, static_cast<DWORD>(os::fatal_failure_exit_code));
-  EXPECT_TRUE(ended.err.starts_with("thread 'main' failed at tests/win_probe/os_probe.cpp:"))
+  EXPECT_TRUE(ended.err.starts_with("thread 'main' failed at tests/unit/win32/os_probe.cpp:"))
       << ended.err;
   std::string message =
       "probe step failed: " + os::Error::from_code(os::ErrorDomain::win32, 2).description();

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "child_probe.hpp"
 #include "os/file.hpp"
-#include "win_support/probe.hpp"
 
 namespace {
 
