@@ -179,6 +179,23 @@ TEST(Terminate, AChildThatHasEndedCountsAsTerminatedAndKeepsItsStatus) {
   EXPECT_EQ(win_test::wait_for_exit(process), 7u);
 }
 
+TEST(ChildRecord, ReleasingItClosesItsHandlesAndLeavesTheProcessRunning) {
+  auto child = start_probe({"wait"});
+  ASSERT_TRUE(child.ok()) << child.error().description();
+  HANDLE watch = nullptr;
+  ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), child.value().native().process,
+                                ::GetCurrentProcess(), &watch, 0, FALSE, DUPLICATE_SAME_ACCESS));
+  os::NativeProcess held = child.value().native();
+  { os::ChildProcess released = std::move(child).value(); }
+  DWORD flags = 0;
+  EXPECT_FALSE(::GetHandleInformation(held.process, &flags));
+  EXPECT_FALSE(::GetHandleInformation(held.thread, &flags));
+  EXPECT_EQ(::WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ::TerminateProcess(watch, 1);
+  EXPECT_EQ(win_test::wait_for_exit(watch), 1u);
+  ::CloseHandle(watch);
+}
+
 // Termination refused for want of rights is success only when the status can be read.
 TEST(Terminate, AccessDeniedIsSuccessOnlyWhenTheStatusCanBeRead) {
   auto child = start_probe({"wait"});
