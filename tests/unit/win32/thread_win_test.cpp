@@ -27,6 +27,23 @@ TEST(Thread, RunsTheBodyOnAStackOfTheReservedSize) {
   }
 }
 
+// Debuggers and crash reports show the name the thread was started with.
+TEST(Thread, CarriesItsNameForTheSystem) {
+  using GetDescription = HRESULT(WINAPI*)(HANDLE, wchar_t**);
+  auto get_description = reinterpret_cast<GetDescription>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  if (get_description == nullptr) GTEST_SKIP() << "the system keeps no thread names";
+  auto thread = os::spawn_thread_with_options("context \u00f1", 1 << 20, [get_description] {
+    wchar_t* description = nullptr;
+    std::wstring name;
+    if (SUCCEEDED(get_description(::GetCurrentThread(), &description))) name = description;
+    ::LocalFree(description);
+    return name;
+  });
+  ASSERT_TRUE(thread.ok());
+  EXPECT_EQ(std::move(thread).value().join(), std::optional<std::wstring>(L"context \u00f1"));
+}
+
 TEST(Thread, AFatalFailureInTheBodyGivesAnEmptyJoin) {
   auto thread =
       os::spawn_thread_with_options("failing", 1 << 20, []() -> int { os::fatal("body gave up"); });
