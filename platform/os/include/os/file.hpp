@@ -31,11 +31,12 @@ class FileHandle {
   NativeFile file_ = invalid_native_file;
 };
 
-// Opens a file for writing only, creating it or cutting it to zero length. The file is
-// private to its owner, is not inherited by child processes, and a symbolic link at
-// `path` is refused rather than followed: the temporary folder is shared between users.
-// Only a regular file of the user's with no other name is used; anything else planted at
+// Opens a file for writing only, creating it or cutting it to zero length, not inherited
+// by child processes. Where the temporary folder is shared between users (POSIX), the file
+// is private to its owner, a symbolic link at `path` is refused rather than followed, and
+// only a regular file of the user's with no other name is used: anything else planted at
 // `path` (a named pipe, a device, a hard link to another file) is refused without waiting.
+// On Windows the folder is the user's own and others may read, write and delete the open file.
 Result<FileHandle> open_private_log_file(const std::filesystem::path& path);
 
 // A second handle to the same open file, not inherited by child processes.
