@@ -1,0 +1,26 @@
+# The 64-bit Windows build: cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake) against
+# the libraries that scripts/build-windows-deps puts in build/windows-deps/prefix; its tests
+# run under Wine through the preset's emulator, scripts/wine-run.
+
+# Wide-character Win32 functions, and the declarations of Windows 10.
+add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX)
+
+# Brotli's decoder, built static from Debian's sources (its pkg-config files name the DLLs).
+find_path(BROTLI_INCLUDE_DIR brotli/decode.h REQUIRED)
+find_library(BROTLI_DEC_LIBRARY brotlidec-static REQUIRED)
+find_library(BROTLI_COMMON_LIBRARY brotlicommon-static REQUIRED)
+add_library(brotli_decoder INTERFACE)
+target_include_directories(brotli_decoder SYSTEM INTERFACE ${BROTLI_INCLUDE_DIR})
+target_link_libraries(brotli_decoder INTERFACE ${BROTLI_DEC_LIBRARY} ${BROTLI_COMMON_LIBRARY})
+
+# Melvora.exe has no console of its own: the windows subsystem. Only the executable links
+# this; test programs keep their console output.
+add_library(melvora_windows_subsystem INTERFACE)
+target_link_options(melvora_windows_subsystem INTERFACE -mwindows)
+
+add_subdirectory(platform/shell/win32)
+
+if(MELVORA_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests/unit/win32)
+endif()
