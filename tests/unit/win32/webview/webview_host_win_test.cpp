@@ -18,6 +18,7 @@
 #include "ui_shell/command_channel.hpp"
 #include "webview2_loader.hpp"
 #include "webview_bridge.hpp"
+#include "webview_context.hpp"
 #include "webview_host.hpp"
 #include "wide_text.hpp"
 
@@ -137,16 +138,9 @@ class WebviewHostTest : public testing::Test {
   }
 
   WebviewSetup setup() {
-    WebviewSetup s;
-    s.parent = window_;
-    s.data_folder = folder_ / "data" / "net.vantorell.melvora";
-    s.url = "http://127.0.0.1:4567/";
-    s.serve_asset = [this](std::string_view url) {
-      return serve_asset_request(*assets_, configuration_, url);
-    };
-    s.answer_command = [this](std::string_view command, const CommandOrigin& origin) {
-      return dispatch_command(authority_, CommandRequest{command, "main", "main", origin});
-    };
+    WebviewSetup s = webview_setup_from_context(context_, "main", window_,
+                                                folder_ / "data" / "net.vantorell.melvora",
+                                                "http://127.0.0.1:4567/");
     s.on_failure = [this](const os::Error& error) { failures_.push_back(error.message); };
     return s;
   }
@@ -197,19 +191,22 @@ class WebviewHostTest : public testing::Test {
   HWND window_ = nullptr;
   std::unique_ptr<WebviewHost> host_;
   std::vector<std::string> failures_;
-  AppConfiguration configuration_;
-  AccessAuthority authority_;
-  std::unique_ptr<AssetProvider> assets_ = std::make_unique<FixtureAssets>(
-      std::map<std::string, std::string>{{"/index.html", splash_page}, {"/app.js", "start()"}});
+  AppContext context_ = [] {
+    AppContext context;
+    context.assets = std::make_unique<FixtureAssets>(
+        std::map<std::string, std::string>{{"/index.html", splash_page}, {"/app.js", "start()"}});
+    return context;
+  }();
 
  private:
   bool owns_keys_ = false;
 };
 
 TEST_F(WebviewHostTest, CreatesTheEnvironmentWithTheDataFolderThenOpensTheUrlWithTheScriptsIn) {
-  WebviewSetup s = setup();
-  s.page_scripts = {"Object.freeze(Object.prototype)", "window.extra = 1"};
-  start(std::move(s));
+  context_.configuration.app.security.freeze_prototype = true;
+  context_.extra_page_scripts =
+      std::vector<std::string_view>{"window.extra = 1", "window.more = 2"};
+  start(setup());
   ASSERT_TRUE(wait_for("page-done"));
   EXPECT_TRUE(failures_.empty());
 
@@ -229,16 +226,24 @@ TEST_F(WebviewHostTest, CreatesTheEnvironmentWithTheDataFolderThenOpensTheUrlWit
   // The channel's script first, then the configured ones in order; the page opens once
   // every script is in.
   const std::vector<std::string> scripts = texts_of("script");
-  ASSERT_EQ(scripts.size(), 3u);
-  EXPECT_NE(scripts[0].find("messageHandlers"), std::string::npos);
+  ASSERT_EQ(scripts.size(), 4u);
+  EXPECT_EQ(scripts[0], channel_page_script());
   EXPECT_EQ(scripts[1], "Object.freeze(Object.prototype)");
   EXPECT_EQ(scripts[2], "window.extra = 1");
+  EXPECT_EQ(scripts[3], "window.more = 2");
   EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/"});
   std::vector<std::string> order;
   for (const auto& r : records()) {
     if (r.what == "script" || r.what == "navigate") order.push_back(r.what);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"script", "script", "script", "navigate"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"script", "script", "script", "script", "navigate"}));
+}
+
+TEST_F(WebviewHostTest, WithoutConfiguredScriptsOnlyTheChannelsScriptIsAdded) {
+  start(setup());
+  ASSERT_TRUE(wait_for("page-done"));
+  EXPECT_EQ(texts_of("script"), std::vector<std::string>{std::string(channel_page_script())});
+  EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/"});
 }
 
 TEST_F(WebviewHostTest, BoundsFollowTheWindowUntilItCloses) {
@@ -267,7 +272,8 @@ TEST_F(WebviewHostTest, BoundsFollowTheWindowUntilItCloses) {
 }
 
 TEST_F(WebviewHostTest, TheSchemeAnswersFromTheAssetTable) {
-  configuration_.app.security.content_security_policy = "default-src 'self'; script-src 'self'";
+  context_.configuration.app.security.content_security_policy =
+      "default-src 'self'; script-src 'self'";
   const std::string html_policy = "default-src 'self'; script-src 'self' 'sha256-c3BsYXNo'";
   const struct {
     const char* uri;
@@ -309,7 +315,7 @@ TEST_F(WebviewHostTest, TheSchemeAnswersFromTheAssetTable) {
 }
 
 TEST_F(WebviewHostTest, AnAbsentKeyIsAnsweredAssetNotFound) {
-  assets_ = std::make_unique<FixtureAssets>(std::map<std::string, std::string>{});
+  context_.assets = std::make_unique<FixtureAssets>(std::map<std::string, std::string>{});
   write_page({"request https://ui-shell.example/styles/missing.css"});
   start(setup());
   ASSERT_TRUE(wait_for("page-done"));
@@ -318,6 +324,16 @@ TEST_F(WebviewHostTest, AnAbsentKeyIsAnsweredAssetNotFound) {
   EXPECT_EQ(texts_of("headers"),
             std::vector<std::string>{"Content-Type: text/plain; charset=utf-8"});
   EXPECT_EQ(texts_of("body"), std::vector<std::string>{"asset not found: styles/missing.css"});
+}
+
+TEST_F(WebviewHostTest, WithoutAnAssetTableEveryPathIsNotFound) {
+  context_.assets.reset();
+  write_page({"request https://ui-shell.example/"});
+  start(setup());
+  ASSERT_TRUE(wait_for("page-done"));
+  EXPECT_EQ(texts_of("response"),
+            std::vector<std::string>{"https://ui-shell.example/ 404 Not Found"});
+  EXPECT_EQ(texts_of("body"), std::vector<std::string>{"asset not found: index.html"});
 }
 
 TEST_F(WebviewHostTest, TheChannelAnswersEachMessageForTheDocumentThatSentIt) {
