@@ -140,7 +140,9 @@ struct ProbeRun {
 // Runs the program without an icon group with `arguments`, its standard output in a file.
 ProbeRun run_probe_without_icon_group(const std::wstring& arguments) {
   const std::wstring program = win_test::beside_test_program(L"no_icon_group_probe.exe");
-  const std::wstring output_path = win_test::beside_test_program(L"no_icon_group_probe.out");
+  // One file per run: ctest runs the tests of this program in parallel processes.
+  const std::wstring output_path = win_test::beside_test_program(
+      L"no_icon_group_probe-" + std::to_wstring(GetCurrentProcessId()) + L".out");
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   const HANDLE output = CreateFileW(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -165,6 +167,7 @@ ProbeRun run_probe_without_icon_group(const std::wstring& arguments) {
   CloseHandle(process.hProcess);
   const auto bytes = win_test::read_file(output_path);
   run.output.assign(bytes.begin(), bytes.end());
+  DeleteFileW(output_path.c_str());
   return run;
 }
 
