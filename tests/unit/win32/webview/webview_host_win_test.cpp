@@ -40,8 +40,12 @@ std::wstring standin_runtime_folder() {
   return path;
 }
 
+std::wstring client_key(const wchar_t* subkey) {
+  return std::wstring(updater_key) + L"\\" + subkey + L"\\" + client_id;
+}
+
 void write_user_value(const std::wstring& subkey, const wchar_t* name, const std::wstring& text) {
-  const std::wstring key = std::wstring(updater_key) + L"\\" + subkey + L"\\" + client_id;
+  const std::wstring key = client_key(subkey.c_str());
   HKEY opened = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                             &opened, nullptr),
@@ -53,13 +57,16 @@ void write_user_value(const std::wstring& subkey, const wchar_t* name, const std
   RegCloseKey(opened);
 }
 
-bool updater_key_exists() {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, updater_key, 0, KEY_READ, &opened) != ERROR_SUCCESS) {
-    return false;
+bool runtime_registered() {
+  for (const wchar_t* subkey : {L"Clients", L"ClientState"}) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, client_key(subkey).c_str(), 0, KEY_READ, &opened) ==
+        ERROR_SUCCESS) {
+      RegCloseKey(opened);
+      return true;
+    }
   }
-  RegCloseKey(opened);
-  return true;
+  return false;
 }
 
 struct Record {
@@ -93,7 +100,7 @@ class WebviewHostTest : public testing::Test {
  protected:
   void SetUp() override {
     // The registry keys are removed when the test ends: they must be the test's own.
-    ASSERT_FALSE(updater_key_exists()) << "this prefix has updater keys of its own";
+    ASSERT_FALSE(runtime_registered()) << "this prefix has a runtime registered already";
     owns_keys_ = true;
     write_user_value(L"Clients", L"pv", L"120.0.0.1");
     write_user_value(L"ClientState", L"EBWebView", standin_runtime_folder());
@@ -123,10 +130,9 @@ class WebviewHostTest : public testing::Test {
     host_.reset();
     if (window_ != nullptr) DestroyWindow(window_);
     if (owns_keys_) {
-      HKEY root = nullptr;
-      RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_ALL_ACCESS, &root);
-      RegDeleteTreeW(root, updater_key);
-      RegCloseKey(root);
+      for (const wchar_t* subkey : {L"Clients", L"ClientState"}) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, client_key(subkey).c_str());
+      }
     }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
