@@ -6,7 +6,9 @@
 //                                 the text with "\\" and "\n" escaped as \\ and \n.
 // MELVORA_STANDIN_WEBVIEW_PAGE    file of lines the page plays once it is navigated, in order:
 //                                   request <uri>
-//                                   message <source uri> <text>   (text escaped as above)
+//                                   message <source uri> <text>   (text escaped as above;
+//                                                                  source "@page": the page
+//                                                                  navigated to)
 //                                 A request is answered by the shell's handlers when a filter
 //                                 matches it ("response <uri> <status> <reason>", then
 //                                 "headers …" and "body …"), else recorded as "unfiltered".
@@ -292,6 +294,7 @@ class Webview final : public Object<ICoreWebView2> {
   NOT_USED(get_Source, LPWSTR*)
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     record("navigate", ui_shell::win32::to_utf8(uri));
+    navigated_ = uri;
     if (page_ != nullptr) {
       SetWindowTextW(page_, uri);
       InvalidateRect(page_, nullptr, TRUE);
@@ -397,9 +400,10 @@ class Webview final : public Object<ICoreWebView2> {
       } else if (line.starts_with("message ")) {
         const std::string rest = line.substr(8);
         const std::size_t space = rest.find(' ');
+        std::wstring source = ui_shell::win32::to_wide(rest.substr(0, space));
+        if (source == L"@page") source = navigated_;
         auto args = Ref<MessageArgs>::adopt(
-            new MessageArgs(ui_shell::win32::to_wide(rest.substr(0, space)),
-                            ui_shell::win32::to_wide(unescape(rest.substr(space + 1)))));
+            new MessageArgs(source, ui_shell::win32::to_wide(unescape(rest.substr(space + 1)))));
         for (const auto& handler : std::vector(message_handlers_))
           handler->Invoke(this, args.get());
       }
@@ -429,6 +433,7 @@ class Webview final : public Object<ICoreWebView2> {
   }
 
   HWND page_;
+  std::wstring navigated_;
   Ref<Settings> settings_ = Ref<Settings>::adopt(new Settings);
   std::vector<Ref<ICoreWebView2WebMessageReceivedEventHandler>> message_handlers_;
   std::vector<Ref<ICoreWebView2WebResourceRequestedEventHandler>> resource_handlers_;

@@ -343,7 +343,7 @@ TEST_F(WebviewHostTest, WithoutAnAssetTableEveryPathIsNotFound) {
 }
 
 TEST_F(WebviewHostTest, TheChannelAnswersEachMessageForTheDocumentThatSentIt) {
-  const std::string server = "http://127.0.0.1:4567/";
+  const std::string server = "@page";  // the page the webview opened: the server's
   const std::string local = "https://ui-shell.example/index.html";
   const struct {
     std::string source;
