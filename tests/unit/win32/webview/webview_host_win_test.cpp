@@ -252,6 +252,24 @@ TEST_F(WebviewHostTest, WithoutConfiguredScriptsOnlyTheChannelsScriptIsAdded) {
   EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/"});
 }
 
+// The stand-in draws its page in one colour; the window shows it where the webview is.
+TEST_F(WebviewHostTest, TheWebviewFillsTheWindowsClientArea) {
+  start(setup());
+  ASSERT_TRUE(wait_for("page-done"));
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT client{};
+  GetClientRect(window_, &client);
+  HDC dc = GetDC(window_);
+  const POINT probes[] = {{client.right / 2, client.bottom / 2},
+                          {2, 2},
+                          {client.right - 3, client.bottom - 3}};
+  for (const POINT& p : probes) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(38, 92, 140));
+  }
+  ReleaseDC(window_, dc);
+}
+
 TEST_F(WebviewHostTest, BoundsFollowTheWindowUntilItCloses) {
   start(setup());
   ASSERT_TRUE(wait_for("page-done"));
