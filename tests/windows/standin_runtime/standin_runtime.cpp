@@ -14,6 +14,9 @@
 //                                 "headers …" and "body …"), else recorded as "unfiltered".
 //                                 What the shell posts back is recorded as "posted <json>".
 //                                 "page-done" follows the last line.
+// MELVORA_STANDIN_WEBVIEW_FAIL    "entry": the entry point refuses at once (file not found);
+//                                 "environment" / "controller": that creation completes with
+//                                 E_FAIL / E_ABORT and nothing.
 #include <shlwapi.h>
 #include <windows.h>
 
@@ -515,6 +518,11 @@ class Environment final : public Object<ICoreWebView2Environment> {
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
     record("controller-parent-is-window", std::to_string(IsWindow(parent) ? 1 : 0));
+    if (env(L"MELVORA_STANDIN_WEBVIEW_FAIL") == L"controller") {
+      auto kept = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+      later([kept] { kept->Invoke(E_ABORT, nullptr); });
+      return S_OK;
+    }
     // The real runtime puts its child window in place before this returns.
     auto controller = Ref<Controller>::adopt(new Controller(parent));
     auto kept = Ref<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
@@ -545,6 +553,13 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   const DWORD attributes = GetFileAttributesW(data_folder);
   record("data-folder-is-folder", std::to_string(attributes != INVALID_FILE_ATTRIBUTES &&
                                                  (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0));
+  const std::wstring failure = env(L"MELVORA_STANDIN_WEBVIEW_FAIL");
+  if (failure == L"entry") return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  if (failure == L"environment") {
+    auto kept = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
+    later([kept] { kept->Invoke(E_FAIL, nullptr); });
+    return S_OK;
+  }
   auto environment = Ref<Environment>::adopt(new Environment);
   auto kept = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
   later([kept, environment] { kept->Invoke(S_OK, environment.get()); });

@@ -176,13 +176,11 @@ class WebviewHostTest : public testing::Test {
     return out;
   }
 
-  // Runs the window's message loop until the stand-in has recorded `what`, for at most 20 s.
-  bool wait_for(const std::string& what) {
+  // Runs the window's message loop until `done` holds, for at most 20 s.
+  bool pump_until(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-      for (const auto& r : records()) {
-        if (r.what == what) return true;
-      }
+      if (done()) return true;
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       MSG message;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -191,6 +189,11 @@ class WebviewHostTest : public testing::Test {
       }
     }
     return false;
+  }
+
+  // Until the stand-in has recorded `what`.
+  bool wait_for(const std::string& what) {
+    return pump_until([&] { return !texts_of(what).empty(); });
   }
 
   fs::path folder_;
@@ -260,9 +263,8 @@ TEST_F(WebviewHostTest, TheWebviewFillsTheWindowsClientArea) {
   RECT client{};
   GetClientRect(window_, &client);
   HDC dc = GetDC(window_);
-  const POINT probes[] = {{client.right / 2, client.bottom / 2},
-                          {2, 2},
-                          {client.right - 3, client.bottom - 3}};
+  const POINT probes[] = {
+      {client.right / 2, client.bottom / 2}, {2, 2}, {client.right - 3, client.bottom - 3}};
   for (const POINT& p : probes) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(38, 92, 140));
@@ -394,6 +396,35 @@ TEST_F(WebviewHostTest, TheChannelAnswersEachMessageForTheDocumentThatSentIt) {
   start(setup());
   ASSERT_TRUE(wait_for("page-done"));
   EXPECT_EQ(texts_of("posted"), expected);
+}
+
+TEST_F(WebviewHostTest, ARuntimeThatFailsIsReported) {
+  // At once: create_webview_host fails.
+  SetEnvironmentVariableW(L"MELVORA_STANDIN_WEBVIEW_FAIL", L"entry");
+  auto refused = create_webview_host(setup());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
+            "the WebView2 runtime did not create its environment (0x80070002)");
+
+  // Later, on the message loop: the set-up's failure callback hears of it.
+  const struct {
+    const wchar_t* failure;
+    std::string reported;
+  } cases[] = {
+      {L"environment", "the WebView2 environment was not created (0x80004005)"},
+      {L"controller", "the WebView2 controller was not created (0x80004004)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    failures_.clear();
+    SetEnvironmentVariableW(L"MELVORA_STANDIN_WEBVIEW_FAIL", c.failure);
+    start(setup());
+    EXPECT_TRUE(pump_until([&] { return !failures_.empty(); }));
+    EXPECT_EQ(failures_, std::vector<std::string>{c.reported});
+    host_.reset();
+  }
+  SetEnvironmentVariableW(L"MELVORA_STANDIN_WEBVIEW_FAIL", nullptr);
+  EXPECT_TRUE(texts_of("navigate").empty());
 }
 
 TEST(WebviewRuntimeEntry, LoadsOnlyARuntimeWhoseEngineLibraryHasTheEntry) {
