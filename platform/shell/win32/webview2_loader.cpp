@@ -6,17 +6,14 @@
 #include "wide_text.hpp"
 
 namespace ui_shell::win32 {
-namespace {
 
 // The code goes with the error; its text stays short, since the system's message table has
 // nothing to say about the runtime's own results.
-os::Error with_code(std::string context, os::ErrorDomain domain, std::uint32_t code) {
+os::Error runtime_error(std::string what, os::ErrorDomain domain, std::uint32_t code) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08lx", static_cast<unsigned long>(code));
-  return os::Error{domain, code, std::move(context) + " (" + hex + ")"};
+  return os::Error{domain, code, std::move(what) + " (" + hex + ")"};
 }
-
-}  // namespace
 
 os::Result<CreateEnvironmentEntry> load_runtime_entry(const WebviewRuntime& runtime) {
   if (runtime.folder.empty()) {
@@ -26,7 +23,7 @@ os::Result<CreateEnvironmentEntry> load_runtime_entry(const WebviewRuntime& runt
   const std::wstring path = runtime.folder + L"\\" + runtime_engine_library;
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
-    return with_code("cannot load " + to_utf8(path), os::ErrorDomain::win32, GetLastError());
+    return runtime_error("cannot load " + to_utf8(path), os::ErrorDomain::win32, GetLastError());
   }
   const auto entry = reinterpret_cast<CreateEnvironmentEntry>(
       reinterpret_cast<void*>(GetProcAddress(module, runtime_environment_export)));
@@ -42,8 +39,8 @@ os::Status start_environment(
     webview2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   const HRESULT result = entry(TRUE, 0, data_folder.c_str(), nullptr, handler);
   if (FAILED(result)) {
-    return with_code("the WebView2 runtime did not create its environment",
-                     os::ErrorDomain::hresult, static_cast<std::uint32_t>(result));
+    return runtime_error("the WebView2 runtime did not create its environment",
+                         os::ErrorDomain::hresult, static_cast<std::uint32_t>(result));
   }
   return os::success();
 }

@@ -11,7 +11,9 @@
 // - its export `runtime_environment_export`, called as `CreateEnvironmentEntry`.
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "os/error.hpp"
 #include "webview2_api.hpp"
@@ -33,6 +35,9 @@ using CreateEnvironmentEntry = HRESULT(STDMETHODCALLTYPE*)(
 // object it made. An error when the runtime registered no folder, the library is not there
 // or cannot be loaded, or it lacks the export.
 os::Result<CreateEnvironmentEntry> load_runtime_entry(const WebviewRuntime& runtime);
+
+// A failure of the runtime or of loading it: the text, with the code in hexadecimal.
+os::Error runtime_error(std::string what, os::ErrorDomain domain, std::uint32_t code);
 
 // Starts creating the environment with `data_folder`; `handler` receives it on this
 // thread's message loop (or before this returns). An error when the runtime refuses at once.

@@ -5,7 +5,10 @@
 
 #include <shlwapi.h>
 
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "com_object.hpp"
 #include "webview2_api.hpp"
@@ -34,10 +37,8 @@ class TaskText {
 };
 
 os::Error hresult_error(std::string what, HRESULT result) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08lx", static_cast<unsigned long>(result));
-  return os::Error{os::ErrorDomain::hresult, static_cast<std::uint32_t>(result),
-                   std::move(what) + " (" + hex + ")"};
+  return runtime_error(std::move(what), os::ErrorDomain::hresult,
+                       static_cast<std::uint32_t>(result));
 }
 
 struct HostState {
