@@ -16,7 +16,9 @@
 //                                        text over the desktop shell's command channel, in
 //                                        order, and reports the answers with one request
 //                                        GET /__standin/answers?json=<URI-encoded JSON list
-//                                        of {cmd, ok, value} or {cmd, ok, error}>
+//                                        of {cmd, ok, value} or {cmd, ok, error}>; an entry
+//                                        {"message": <any JSON>} posts that value as it is
+//                                        and is reported as {message, ok, value or error}
 'use strict';
 
 const fs = require('fs');
@@ -66,8 +68,9 @@ function commandsToInvoke() {
   const text = process.env.MELVORA_STANDIN_INVOKE;
   if (!text) return [];
   const list = JSON.parse(text);
-  if (!Array.isArray(list) || !list.every((c) => typeof c === 'string')) {
-    throw new Error('MELVORA_STANDIN_INVOKE must be a JSON list of texts');
+  const valid = (c) => typeof c === 'string' || (c !== null && typeof c === 'object' && 'message' in c);
+  if (!Array.isArray(list) || !list.every(valid)) {
+    throw new Error('MELVORA_STANDIN_INVOKE must be a JSON list of texts and {message} objects');
   }
   return list;
 }
@@ -80,12 +83,14 @@ const invokeScript = (commands) =>
     : `<script>
   (async () => {
     const answers = [];
-    for (const cmd of ${JSON.stringify(commands).replace(/</g, '\\u003c')}) {
+    for (const entry of ${JSON.stringify(commands).replace(/</g, '\\u003c')}) {
+      const sent = typeof entry === 'string' ? { cmd: entry } : { message: entry.message };
+      const message = typeof entry === 'string' ? { cmd: entry, args: {} } : entry.message;
       try {
-        const value = await window.webkit.messageHandlers.ui_shell.postMessage({ cmd, args: {} });
-        answers.push({ cmd, ok: true, value });
+        const value = await window.webkit.messageHandlers.ui_shell.postMessage(message);
+        answers.push({ ...sent, ok: true, value });
       } catch (err) {
-        answers.push({ cmd, ok: false, error: typeof err === 'string' ? err : String(err && err.message) });
+        answers.push({ ...sent, ok: false, error: typeof err === 'string' ? err : String(err && err.message) });
       }
     }
     fetch('/__standin/answers?json=' + encodeURIComponent(JSON.stringify(answers))).catch(() => {});

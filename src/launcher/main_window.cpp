@@ -27,7 +27,7 @@ os::Status open_main_window(ui_shell::App& app, const ui_shell::Url& url) {
                     .min_inner_size(main_window_min_inner_width, main_window_min_inner_height)
                     .build();
   if (!window.ok()) return window.error();
-  window.value().on_window_event([handle = app.clone_handle()](const ui_shell::WindowEvent& event) {
+  window.value().on_window_event([handle = app.handle()](const ui_shell::WindowEvent& event) {
     on_main_window_event(handle, event);
   });
   return os::success();

@@ -2,15 +2,34 @@
 // is answered, every one but the shell's own channel fetch is refused by the access
 // authority, nothing runs, and the window stays open.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import net from 'node:net';
+import path from 'node:path';
 import { test } from 'node:test';
 
 import {
   closeAndWait,
   createInstall,
+  paths,
   processGone,
+  requestClose,
   startAndShow,
   visibleWindowsOf,
+  waitFor,
 } from './lib/harness.mjs';
+
+const configuredWindow =
+  process.env.MELVORA_CONFIGURED_WINDOW ??
+  path.join(paths.sourceDir, 'build', 'default', 'tests', 'tools', 'configured_window');
+
+// The answers the stand-in's page reports once it has invoked its commands.
+async function reportedAnswers(install, serverPid) {
+  const report = await install.waitForRecord(
+    (r) => r.kind === 'request' && r.pid === serverPid && r.url.startsWith('/__standin/answers?'),
+    { what: 'the page reporting the answers of its commands' },
+  );
+  return JSON.parse(new URL(report.url, 'http://127.0.0.1/').searchParams.get('json'));
+}
 
 const refused = (cmd) => ({ cmd, ok: false, error: `Command ${cmd} not allowed by ACL` });
 
@@ -28,11 +47,7 @@ test('the server page is refused window, app and application commands, and the w
   const env = install.env({ MELVORA_STANDIN_INVOKE: JSON.stringify(commands) });
   const { shell, window, server } = await startAndShow(install, { env });
 
-  const report = await install.waitForRecord(
-    (r) => r.kind === 'request' && r.pid === server.pid && r.url.startsWith('/__standin/answers?'),
-    { what: 'the page reporting the answers of its commands' },
-  );
-  const answers = JSON.parse(new URL(report.url, 'http://127.0.0.1/').searchParams.get('json'));
+  const answers = await reportedAnswers(install, server.pid);
   assert.deepEqual(answers, [
     refused('plugin:window|close'),
     refused('plugin:app|ui_shell_version'),
@@ -53,4 +68,118 @@ test('the server page is refused window, app and application commands, and the w
 
   const { code } = await closeAndWait(shell, window);
   assert.equal(code, 0);
+});
+
+// Answers to the texts and messages a page may send, read back from the stand-in's report.
+async function answersTo(t, invoke) {
+  const install = await createInstall();
+  t.after(() => install.cleanup());
+  const env = install.env({ MELVORA_STANDIN_INVOKE: JSON.stringify(invoke) });
+  const { shell, window, server } = await startAndShow(install, { env });
+  const answers = await reportedAnswers(install, server.pid);
+  assert.equal((await closeAndWait(shell, window)).code, 0);
+  return answers;
+}
+
+test('a command text is judged and quoted whole: NUL characters and unpaired surrogates', async (t) => {
+  // The error text cannot hold U+0000 itself, so it shows the escape "\u0000" in its place;
+  // an unpaired surrogate, which UTF-8 cannot carry, shows as U+FFFD.
+  const cases = [
+    ['plugin:ui-shell-channel|fetch\u0000evil', 'plugin:ui-shell-channel|fetch\\u0000evil'],
+    ['my\u0000plugin:x', 'my\\u0000plugin:x'],
+    ['\u0000plugin:window|close', '\\u0000plugin:window|close'],
+    ['plugin:window|cl\ud800ose', 'plugin:window|cl\ufffdose'],
+    ['greet\udfff', 'greet\ufffd'],
+  ];
+  const answers = await answersTo(t, cases.map(([sent]) => sent));
+  assert.deepEqual(
+    answers,
+    cases.map(([sent, quoted]) => ({ cmd: sent, ok: false, error: `Command ${quoted} not allowed by ACL` })),
+  );
+});
+
+test('a message without a cmd text is answered "invalid command message"', async (t) => {
+  const messages = [
+    'plugin:window|close',
+    'plugin:ui-shell-channel|fetch',
+    ['plugin:ui-shell-channel|fetch'],
+    { args: {} },
+    { cmd: 42 },
+    { cmd: '' },
+    null,
+  ];
+  const answers = await answersTo(t, messages.map((message) => ({ message })));
+  assert.deepEqual(
+    answers,
+    messages.map((message) => ({ message, ok: false, error: 'invalid command message' })),
+  );
+});
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+test('a server page framed in a page of the shell\'s own scheme is answered as a server page', async (t) => {
+  const install = await createInstall();
+  const children = [];
+  // The children go first: the shell writes into the layout until it ends.
+  t.after(() => {
+    for (const child of children) child.kill('SIGKILL');
+    install.cleanup();
+  });
+  const port = await freePort();
+  const commands = ['greet', 'plugin:window|close', 'plugin:ui-shell-channel|fetch'];
+  const server = spawn(paths.node, [install.entryScript], {
+    cwd: install.serverDir,
+    env: install.env({ PORT: String(port), MELVORA_STANDIN_INVOKE: JSON.stringify(commands) }),
+    stdio: 'ignore',
+  });
+  children.push(server);
+  await install.waitForRecord((r) => r.kind === 'listening' && r.pid === server.pid, {
+    what: 'the stand-in listening',
+  });
+
+  // The shell's page frames the server's page once it has loaded.
+  const shell = spawn(
+    configuredWindow,
+    [path.join(install.root, 'webview-data'), `http://127.0.0.1:${port}/`],
+    { env: install.env(), stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  children.push(shell);
+  const reports = [];
+  let pending = '';
+  shell.stdout.on('data', (chunk) => {
+    pending += chunk;
+    const lines = pending.split('\n');
+    pending = lines.pop();
+    for (const line of lines) reports.push(JSON.parse(line));
+  });
+  let stderr = '';
+  shell.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => shell.on('exit', (code, signal) => resolve({ code, signal })));
+
+  const answers = await reportedAnswers(install, server.pid);
+  assert.deepEqual(answers, [
+    refused('greet'),
+    refused('plugin:window|close'),
+    { cmd: 'plugin:ui-shell-channel|fetch', ok: false, error: 'Unknown channel: no command channel is open' },
+  ]);
+
+  // The framing page itself, which asked before the frame existed, is still the shell's own.
+  const top = await waitFor(
+    () => reports.find((r) => r.page?.answers && Object.keys(r.page.answers).length === 2),
+    { what: "the framing page's answers" },
+  );
+  assert.equal(top.page.answers.greet, 'Command greet not found');
+
+  const [window] = await waitFor(() => visibleWindowsOf(shell.pid), { what: 'the window' });
+  await requestClose(window);
+  assert.deepEqual(await exited, { code: 0, signal: null }, stderr);
 });

@@ -1,6 +1,7 @@
 // Conditions the launcher lives with, without a message: a log file it cannot open, and a
 // server that is slow to listen.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -39,6 +40,26 @@ const unusableLogs = [
       const victim = path.join(install.root, 'must-not-be-created');
       fs.symlinkSync(victim, install.logFile);
       return () => assert.equal(fs.existsSync(victim), false, 'link target not created');
+    },
+  },
+  {
+    // Opening a pipe for writing waits for a reader, for ever if none comes.
+    name: 'a named pipe stands at the log path',
+    prepare: (install) => {
+      execFileSync('mkfifo', ['-m', '0600', install.logFile]);
+      return () => assert.ok(fs.lstatSync(install.logFile).isFIFO(), 'the pipe is left in place');
+    },
+  },
+  {
+    name: 'a hard link to another file of the same user stands at the log path',
+    prepare: (install) => {
+      const victim = path.join(install.root, 'same-users-other-file');
+      fs.writeFileSync(victim, 'not to be emptied\n', { mode: 0o644 });
+      fs.linkSync(victim, install.logFile);
+      return () => {
+        assert.equal(fs.readFileSync(victim, 'utf8'), 'not to be emptied\n');
+        assert.equal(fs.statSync(victim).mode & 0o777, 0o644);
+      };
     },
   },
   {

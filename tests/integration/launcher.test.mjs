@@ -1,6 +1,7 @@
 // The launcher as a user meets it: start the shell, see the server's page in the window
 // "Melvora", close the window, and the server is gone and the shell ends with status 0.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -26,7 +27,27 @@ import {
 // Background of the stand-in page's heading band (demo/server/index.js).
 const pageHeadingColour = '#2D5D7B';
 
-test('the server gets exactly its argument, folder, environment and descriptors, and the window shows its page', async (t) => {
+// Letter case in names is ASCII's alone: under a Turkish locale the upper case of "i" is
+// not "I", and the shell's toolkit takes the locale from the environment at start.
+const locales = [
+  { name: '', env: {} },
+  {
+    name: ', under a Turkish locale',
+    env: { LANG: 'tr_TR.UTF-8', LC_ALL: 'tr_TR.UTF-8' },
+    needs: 'tr_tr.utf8',
+  },
+];
+
+function installedLocales() {
+  return execFileSync('locale', ['-a'], { encoding: 'utf8' }).toLowerCase().split('\n');
+}
+
+for (const locale of locales)
+test(`the server gets exactly its argument, folder, environment and descriptors, and the window shows its page${locale.name}`, async (t) => {
+  if (locale.needs) {
+    assert.ok(installedLocales().includes(locale.needs),
+              `locale ${locale.needs} is missing: run scripts/install-deps`);
+  }
   const install = await createInstall({ node: 'probe' });
   t.after(() => install.cleanup());
 
@@ -51,6 +72,7 @@ test('the server gets exactly its argument, folder, environment and descriptors,
     PYTHONHOME_FOR_TOOLS: 'kept',
     PYTHON: 'kept too',
     MELVORA_UNRELATED: 'kept as it is = with an equals sign',
+    ...locale.env,
   });
   // A descriptor the test runner leaves open in the shell: it must not reach the server.
   const leaked = fs.openSync(path.join(install.root, 'held-open-by-the-test'), 'w');

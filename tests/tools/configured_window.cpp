@@ -7,7 +7,10 @@
 // Prints JSON lines on standard output: {"hook": [titles of the windows that exist when the
 // hook runs]} once, then {"page": …} each time what the page reports changes.
 //
-//   configured_window <webview data folder>
+//   configured_window <webview data folder> [<address of a page to show in a frame>]
+//
+// With an address, the window's page on the shell's own scheme frames that page once it
+// has loaded.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -35,6 +38,29 @@ constexpr std::string_view page_probe =
     "    (v) => { window.__answers[cmd] = 'ok: ' + JSON.stringify(v); },"
     "    (e) => { window.__answers[cmd] = e.message; });"
     "}";
+
+// The frame's address is a JSON text, so that it is a string literal in the script.
+std::string framing_probe(const std::string& address_json) {
+  return "if (window === window.top && location.protocol === 'ui-shell:') {"
+         "  window.addEventListener('load', () => {"
+         "    const frame = document.createElement('iframe');"
+         "    frame.src = " +
+         address_json +
+         ";"
+         "    document.body.appendChild(frame);"
+         "  });"
+         "}";
+}
+
+// A JSON string literal of an address (printable ASCII, as a test passes it).
+std::string json_text(const char* text) {
+  std::string out = "\"";
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '"' || *c == '\\') out += '\\';
+    out += *c;
+  }
+  return out + "\"";
+}
 
 constexpr const char* page_state_script =
     "JSON.stringify({frozen: Object.isFrozen(Object.prototype), violations: window.__violations,"
@@ -103,7 +129,8 @@ int main(int argc, char** argv) {
     config.app.security.freeze_prototype = true;
     config.app.directory_override = ui_shell::DirectoryOverride{};
     config.app.directory_override->app_local_data = argv[1];
-    context.extra_page_scripts = std::vector<std::string_view>{page_probe};
+    static const std::string framing = argc > 2 ? framing_probe(json_text(argv[2])) : "";
+    context.extra_page_scripts = std::vector<std::string_view>{page_probe, framing};
 
     ui_shell::AppBuilder builder;
     builder.setup([](ui_shell::App&) -> os::Status {

@@ -29,7 +29,7 @@ TEST(GeneratedAssetTable, EveryFileOfALargeFolderIsFoundAndNothingElse) {
     EXPECT_EQ(*found, content) << key;
   }
 
-  const auto listed = table.iter();
+  const auto listed = table.entries();
   ASSERT_EQ(listed.size(), files.size());
   std::set<std::string> listed_keys;
   for (const auto& entry : listed) {
@@ -55,7 +55,7 @@ TEST(GeneratedAssetTable, EveryFileOfALargeFolderIsFoundAndNothingElse) {
 
 TEST(GeneratedAssetTable, EmptyFolderGivesAnEmptyTable) {
   const ui_shell::AssetTable table = asset_fixture::empty_folder_table();
-  EXPECT_TRUE(table.iter().empty());
+  EXPECT_TRUE(table.entries().empty());
   EXPECT_FALSE(table.get("/index.html").has_value());
   EXPECT_TRUE(table.csp_hashes("/index.html").empty());
 }

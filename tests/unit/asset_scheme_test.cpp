@@ -24,7 +24,7 @@ class KeyEchoAssets final : public ui_shell::AssetProvider {
     }
     return std::nullopt;
   }
-  std::vector<ui_shell::AssetEntry> iter() const override { return {}; }
+  std::vector<ui_shell::AssetEntry> entries() const override { return {}; }
   std::vector<ui_shell::CspHash> csp_hashes(std::string_view) const override { return hashes_; }
 
   mutable std::vector<std::string> asked;
@@ -132,6 +132,31 @@ TEST(AssetScheme, AddsThePolicyHeaderOnlyWhenAPolicyIsConfigured) {
                 .value()
                 .content_security_policy,
             "default-src 'self'; script-src 'self'");
+}
+
+TEST(AssetScheme, DirectivesCoveredByCspModificationOffGetNoHashes) {
+  const KeyEchoAssets assets(site, {{ui_shell::CspHash::Kind::Script, "'sha256-s'"},
+                                    {ui_shell::CspHash::Kind::Style, "'sha256-t'"}});
+  using Off = decltype(ui_shell::CspModificationOff::value);
+  struct Case {
+    Off off;
+    const char* policy;
+  } cases[] = {
+      {false, "script-src 'self' 'sha256-s'; style-src 'self' 'sha256-t'"},
+      {true, "script-src 'self'; style-src 'self'"},
+      {std::vector<std::string>{"script-src"}, "script-src 'self'; style-src 'self' 'sha256-t'"},
+      {std::vector<std::string>{"style-src"}, "script-src 'self' 'sha256-s'; style-src 'self'"},
+      {std::vector<std::string>{}, "script-src 'self' 'sha256-s'; style-src 'self' 'sha256-t'"},
+  };
+  for (const auto& c : cases) {
+    ui_shell::AppConfiguration config;
+    config.app.security.content_security_policy = "script-src 'self'; style-src 'self'";
+    config.app.security.csp_modification_off.value = c.off;
+    EXPECT_EQ(ui_shell::serve_asset_request(assets, config, "ui-shell://localhost/")
+                  .value()
+                  .content_security_policy,
+              c.policy);
+  }
 }
 
 TEST(AssetScheme, EveryRequestIsAnsweredWithTheSplashPageFromTheEmbeddedTable) {

@@ -57,7 +57,7 @@ struct OwnedMap {
 
 StoredBytes stored_splash_page() {
   static const AssetTable table = melvora_desktop::embedded_asset_table();
-  return table.iter().at(0).stored;
+  return table.entries().at(0).stored;
 }
 
 TEST(EmbeddedAssetTable, LooksUpTheSplashPageUnderItsExactKeyOnly) {
@@ -77,7 +77,7 @@ TEST(EmbeddedAssetTable, LooksUpTheSplashPageUnderItsExactKeyOnly) {
 
 TEST(EmbeddedAssetTable, ListsOnePairWithTheStoredBytesStillCompressed) {
   const AssetTable table = melvora_desktop::embedded_asset_table();
-  const auto entries = table.iter();
+  const auto entries = table.entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].key, "/index.html");
   const std::vector<std::uint8_t> stored(entries[0].stored.begin(), entries[0].stored.end());
@@ -85,7 +85,7 @@ TEST(EmbeddedAssetTable, ListsOnePairWithTheStoredBytesStillCompressed) {
   EXPECT_LT(stored.size(), splash_page_source().size());
   EXPECT_EQ(ui_shell::brotli_decode(stored), splash_page_source());
   // Borrowed from the table, not copied: two listings show the same bytes.
-  EXPECT_EQ(table.iter()[0].stored.data(), entries[0].stored.data());
+  EXPECT_EQ(table.entries()[0].stored.data(), entries[0].stored.data());
 }
 
 TEST(EmbeddedAssetTable, HasNoContentSecurityHashes) {
@@ -113,7 +113,7 @@ TEST(EmbeddedAssetTable, TheContextsBoxedTableAnswersWithTheSplashPage) {
   const auto context = melvora_desktop::build_app_context(melvora_desktop::embedded_asset_table());
   ASSERT_NE(context.assets, nullptr);
   EXPECT_EQ(context.assets->get("/index.html"), splash_page_source());
-  EXPECT_EQ(context.assets->iter().size(), 1u);
+  EXPECT_EQ(context.assets->entries().size(), 1u);
 }
 
 TEST(AssetTable, StreamCutShortOrDamagedIsAbsentNotAShorterPage) {
@@ -143,7 +143,7 @@ TEST(AssetTable, EveryKeyOfALargerTableIsFoundAndListedInEntryOrder) {
   EXPECT_FALSE(table.get("/dir0/f1").has_value());
   EXPECT_FALSE(table.get("dir0/f0").has_value());
 
-  const auto listed = table.iter();
+  const auto listed = table.entries();
   ASSERT_EQ(listed.size(), files.entries.size());
   for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i].key, files.entries[i].key);
 }

@@ -82,4 +82,53 @@ TEST(CommandChannel, PagesOnTheShellsOwnSchemeAreLocal) {
   }
 }
 
+// The sender of a message is the top document only while it is settled and holds nothing
+// from elsewhere: a message mid-navigation may come from the page being left, and one
+// from a page with foreign content may come from a frame of another origin.
+TEST(CommandChannel, SenderIsLocalOnlyForASettledShellPageWithNothingForeign) {
+  using ui_shell::PageDocument;
+  const std::string shell_page = "ui-shell://localhost/index.html";
+  const std::string server_page = "http://127.0.0.1:41234/";
+  struct Case {
+    PageDocument page;
+    CommandOrigin expected;
+  } cases[] = {
+      {{shell_page, false, std::nullopt}, {CommandOrigin::Kind::Local, shell_page}},
+      {{shell_page, true, std::nullopt}, {CommandOrigin::Kind::Remote, shell_page}},
+      {{shell_page, false, server_page}, {CommandOrigin::Kind::Remote, server_page}},
+      {{shell_page, true, server_page}, {CommandOrigin::Kind::Remote, server_page}},
+      {{server_page, false, std::nullopt}, {CommandOrigin::Kind::Remote, server_page}},
+      {{server_page, true, std::nullopt}, {CommandOrigin::Kind::Remote, server_page}},
+      {{"", false, std::nullopt}, {CommandOrigin::Kind::Remote, ""}},
+  };
+  for (const auto& c : cases) {
+    const CommandOrigin origin = ui_shell::command_origin_of_sender(c.page);
+    EXPECT_EQ(origin.kind, c.expected.kind) << c.page.url << " navigating " << c.page.navigating
+                                            << " foreign " << c.page.foreign_content.value_or("-");
+    EXPECT_EQ(origin.url, c.expected.url);
+  }
+}
+
+TEST(CommandChannel, ResourcesThePageCannotHaveMadeItselfAreForeign) {
+  struct Case {
+    const char* url;
+    bool foreign;
+  } cases[] = {
+      {"ui-shell://localhost/app.js", false},
+      {"UI-SHELL://localhost/", false},
+      {"data:text/html,<p>x</p>", false},
+      {"blob:ui-shell://localhost/6f1c", false},
+      {"about:blank", false},
+      {"about:srcdoc", false},
+      {"http://127.0.0.1:41234/", true},
+      {"https://example.invalid/frame.html", true},
+      {"file:///etc/passwd", true},
+      {"ui-shellx://localhost/", true},
+      {"datax:1", true},
+      {"no scheme at all", true},
+      {"", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui_shell::is_foreign_resource(c.url), c.foreign) << c.url;
+}
+
 }  // namespace

@@ -1,13 +1,13 @@
 #include "os/env_changes.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "os/ascii.hpp"
 
 namespace os {
 
 bool env_names_equal(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+  return equals_ignoring_ascii_case(a, b);
 }
 
 void EnvChanges::record(std::string name, std::optional<std::string> value) {

@@ -2,6 +2,7 @@
 // the request that could not be met and aborts at once, releasing nothing.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -26,6 +27,8 @@ void* allocate(std::size_t size) {
 void* allocate_aligned(std::size_t size, std::align_val_t align) {
   if (size == 0) size = 1;
   auto a = static_cast<std::size_t>(align);
+  // Rounding up to the alignment must not wrap round to a small block.
+  if (size > SIZE_MAX - (a - 1)) allocation_failed(size);
   std::size_t rounded = (size + a - 1) / a * a;
   void* p = std::aligned_alloc(a, rounded);
   if (p == nullptr) allocation_failed(size);

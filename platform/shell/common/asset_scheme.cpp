@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "os/ascii.hpp"
 #include "ui_shell/app.hpp"
 
 namespace ui_shell {
@@ -56,15 +57,18 @@ std::string_view directive_name(std::string_view directive) {
   return directive.substr(0, directive.find(' '));
 }
 
-// Adds each hash to the directive of its kind, where the policy has that directive.
-std::string with_hashes(std::string_view policy, const std::vector<CspHash>& hashes) {
+// Adds each hash to the directive of its kind, where the policy has that directive and
+// the configuration does not leave that directive as written.
+std::string with_hashes(std::string_view policy, const std::vector<CspHash>& hashes,
+                        const CspModificationOff& left_as_written) {
   std::string out;
   for (std::size_t start = 0; start <= policy.size();) {
     const std::size_t end = std::min(policy.find(';', start), policy.size());
     std::string directive(policy.substr(start, end - start));
     const std::string name(directive_name(directive));
     for (const CspHash& hash : hashes) {
-      if (name == (hash.kind == CspHash::Kind::Script ? "script-src" : "style-src")) {
+      if (name == (hash.kind == CspHash::Kind::Script ? "script-src" : "style-src") &&
+          !left_as_written.covers(name)) {
         (directive += ' ') += hash.value;
       }
     }
@@ -119,10 +123,7 @@ std::string_view asset_mime_type(std::string_view key) {
   const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos) {
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string extension = os::to_ascii_lower(name.substr(dot));
     for (const auto& [suffix, type] : types) {
       if (extension == suffix) return type;
     }
@@ -139,8 +140,10 @@ os::Result<AssetResponse> serve_asset_request(const AssetProvider& assets,
     if (!body) continue;
     AssetResponse response{std::move(*body), std::string(asset_mime_type(key)), std::nullopt};
     if (const auto& policy = config.app.security.content_security_policy) {
-      response.content_security_policy =
-          is_html(key) ? with_hashes(*policy, assets.csp_hashes(key)) : *policy;
+      response.content_security_policy = is_html(key)
+                                             ? with_hashes(*policy, assets.csp_hashes(key),
+                                                           config.app.security.csp_modification_off)
+                                             : *policy;
     }
     return response;
   }

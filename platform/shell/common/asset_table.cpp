@@ -55,7 +55,7 @@ std::optional<std::vector<std::uint8_t>> AssetTable::get(std::string_view key) c
   return brotli_decode(*stored);
 }
 
-std::vector<AssetEntry> AssetTable::iter() const {
+std::vector<AssetEntry> AssetTable::entries() const {
   std::vector<AssetEntry> entries;
   entries.reserve(files_.entries.size());
   for (const auto& entry : files_.entries) entries.push_back({entry.key, entry.value});

@@ -1,19 +1,10 @@
 #include "ui_shell/command_channel.hpp"
 
+#include "os/ascii.hpp"
 #include "ui_shell/app.hpp"
 
 namespace ui_shell {
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 CommandReply error_reply(std::string text) { return CommandReply{false, std::move(text)}; }
 
@@ -24,9 +15,29 @@ CommandOrigin command_origin_of_page(std::string url) {
   const std::size_t colon = url.find(':');
   const bool local =
       colon != std::string::npos &&
-      equals_ignoring_ascii_case(std::string_view(url).substr(0, colon), asset_scheme);
+      os::equals_ignoring_ascii_case(std::string_view(url).substr(0, colon), asset_scheme);
   return CommandOrigin{local ? CommandOrigin::Kind::Local : CommandOrigin::Kind::Remote,
                        std::move(url)};
+}
+
+bool is_foreign_resource(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos) return true;
+  const std::string_view scheme = url.substr(0, colon);
+  for (std::string_view own : {std::string_view(asset_scheme), std::string_view("data"),
+                               std::string_view("blob"), std::string_view("about")}) {
+    if (os::equals_ignoring_ascii_case(scheme, own)) return false;
+  }
+  return true;
+}
+
+CommandOrigin command_origin_of_sender(const PageDocument& page) {
+  // A message that arrives mid-navigation may come from the document being left, and one
+  // from a page with foreign content may come from a frame of another origin.
+  if (page.foreign_content)
+    return CommandOrigin{CommandOrigin::Kind::Remote, *page.foreign_content};
+  if (page.navigating) return CommandOrigin{CommandOrigin::Kind::Remote, page.url};
+  return command_origin_of_page(page.url);
 }
 
 CommandReply dispatch_command(const AccessAuthority& authority, const CommandRequest& message) {

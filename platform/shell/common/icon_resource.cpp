@@ -1,5 +1,5 @@
-// The default window icon: the icon group that the executable carries, delivered at the
-// platform's standard icon size.
+// The default window icon from an icon group, or the warning when there is none to use.
+// Where the group comes from and the standard size are the backend's business.
 #include <string>
 
 #include "ui_shell/icon.hpp"
@@ -8,16 +8,7 @@
 
 namespace ui_shell {
 
-// Weak, so that an executable without a group still links; the function's address is then
-// null and the loader finds no group.
-[[gnu::weak]] std::span<const std::uint8_t> embedded_icon_group();
-
 namespace {
-
-// GTK has no setting for a standard icon size that could be read before the toolkit is
-// initialised, and the loader runs before it is: nothing is reported.
-constexpr int reported_icon_width = 0;
-constexpr int reported_icon_height = 0;
 
 constexpr std::string_view image_log_target = "ui_shell::image";
 
@@ -37,13 +28,6 @@ std::optional<IconImage> load_window_icon(std::optional<std::span<const std::uin
     return std::nullopt;
   }
   return std::move(icon).value();
-}
-
-std::optional<IconImage> load_window_icon_from_resource() {
-  std::optional<std::span<const std::uint8_t>> group;
-  if (&embedded_icon_group != nullptr) group = embedded_icon_group();
-  return load_window_icon(group, standard_icon_side(reported_icon_width),
-                          standard_icon_side(reported_icon_height));
 }
 
 }  // namespace ui_shell

@@ -2,6 +2,7 @@
 // with the application's identifier.
 #include "os/system_paths.hpp"
 #include "ui_shell/app.hpp"
+#include "ui_shell/config.hpp"
 
 namespace ui_shell {
 namespace {

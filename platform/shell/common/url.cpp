@@ -1,17 +1,12 @@
 #include "ui_shell/url.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
+
+#include "os/ascii.hpp"
 
 namespace ui_shell {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http") return 80;
@@ -20,15 +15,15 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 }
 
 bool valid_scheme(std::string_view s) {
-  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+  if (s.empty() || !os::is_ascii_alpha(s[0])) return false;
   return std::ranges::all_of(
-      s, [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+      s, [](char c) { return os::is_ascii_alnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 bool valid_host(std::string_view h) {
   if (h.empty()) return false;
   return std::ranges::all_of(
-      h, [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; });
+      h, [](char c) { return os::is_ascii_alnum(c) || c == '.' || c == '-' || c == '_'; });
 }
 
 os::Error invalid(std::string_view what) { return os::Error::other(std::string(what)); }
@@ -40,7 +35,7 @@ os::Result<Url> parse_absolute_url(std::string_view text) {
   if (colon == std::string_view::npos) return invalid("relative URL without a base");
   Url url;
   if (!valid_scheme(text.substr(0, colon))) return invalid("invalid scheme");
-  url.scheme = lower(text.substr(0, colon));
+  url.scheme = os::to_ascii_lower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 1);
   if (!rest.starts_with("//")) return invalid("missing authority");
   rest.remove_prefix(2);
@@ -65,7 +60,7 @@ os::Result<Url> parse_absolute_url(std::string_view text) {
     }
   }
   if (!valid_host(host)) return invalid("empty or invalid host");
-  url.host = lower(host);
+  url.host = os::to_ascii_lower(host);
   if (url.port && url.port == default_port(url.scheme)) url.port.reset();
 
   auto fragment_at = rest.find('#');

@@ -1,95 +1,49 @@
-// The application and its event loop on GTK.
+// The GTK toolkit and its event loop.
 #include <gtk/gtk.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "app_core.hpp"
-#include "os/fatal.hpp"
 
-namespace ui_shell {
+namespace ui_shell::detail {
 
-using detail::AppCore;
-
-AppBuilder::AppBuilder()
-    : state_(std::make_unique<StateStore>()), setup_([](App&) { return os::success(); }) {}
-AppBuilder::AppBuilder(AppBuilder&&) noexcept = default;
-AppBuilder::~AppBuilder() = default;
-
-PathResolver App::path() const { return PathResolver(core_->context.configuration); }
-const AppConfiguration& App::config() const { return core_->context.configuration; }
-const StateStore& App::store() const { return *core_->state; }
-
-namespace {
-
-struct ReadyCall {
-  std::shared_ptr<AppCore> core;
-  SetupHook setup;
-};
-
-void send_run_event(AppCore& core, const RunEvent& event) {
-  if (!core.on_event) return;
-  App app = core.app();
-  core.on_event(app, event);
-}
-
-// When the loop is ready: the configured windows, then the asset set-up, then the hook.
-gboolean on_ready(gpointer data) {
-  auto* call = static_cast<ReadyCall*>(data);
-  AppCore& core = *call->core;
-  detail::guarded(core, [&] {
-    App app = core.app();
-    send_run_event(core, RunEvent{RunEvent::Kind::Ready, nullptr});
-    for (const WindowSettings& w : core.context.configuration.app.windows) {
-      bool external = w.url.find("://") != std::string::npos;
-      WebviewWindowBuilder builder(app, w.label,
-                                   external ? WebviewUrl::external(w.url) : WebviewUrl::app(w.url));
-      if (w.title) builder.title(*w.title);
-      builder.inner_size(w.width, w.height);
-      if (w.min_width && w.min_height) builder.min_inner_size(*w.min_width, *w.min_height);
-      os::expect(builder.build(), "failed to build the configured window");
-    }
-    if (core.context.assets) core.context.assets->setup(app);
-    os::Status hooked = call->setup(app);
-    if (!hooked.ok()) os::fatal("Failed to setup app: " + hooked.error().message);
-  });
-  return G_SOURCE_REMOVE;
-}
-
-}  // namespace
-
-namespace detail {
-
-// Called once the last window is gone: the application ends unless the callback objects.
-void last_window_closed(AppCore& core) {
-  auto prevented = std::make_shared<bool>(false);
-  guarded(core, [&] { send_run_event(core, RunEvent{RunEvent::Kind::ExitRequested, prevented}); });
-  if (*prevented || core.failure) return;
-  guarded(core, [&] { send_run_event(core, RunEvent{RunEvent::Kind::Exit, nullptr}); });
-  gtk_main_quit();
-}
-
-}  // namespace detail
-
-os::Error AppBuilder::run(AppContext context, RunEventCallback on_event) && {
-  // The shell reads no command line: the toolkit gets no arguments either.
+os::Result<std::unique_ptr<NativeApp>> start_toolkit_impl() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return os::Error::other("failed to initialize the window toolkit: cannot open the display");
   }
-  auto core = std::make_shared<AppCore>();
-  core->state = std::move(state_);
-  core->context = std::move(context);
-  core->on_event = std::move(on_event);
-
-  auto* ready = new ReadyCall{core, std::move(setup_)};
-  g_idle_add_full(G_PRIORITY_HIGH, on_ready, ready,
-                  [](gpointer p) { delete static_cast<ReadyCall*>(p); });
-
-  core->loop_running = true;
-  gtk_main();
-  core->loop_running = false;
-
-  if (core->failure) std::rethrow_exception(core->failure);
-  // The application ends here, inside the shell: nothing of its state is torn down, the
-  // system closes what is still open.
-  os::exit_with_code(0);
+  return std::unique_ptr<NativeApp>(std::make_unique<GtkNativeApp>());
 }
 
-}  // namespace ui_shell
+void run_loop_impl(AppCore&) { gtk_main(); }
+
+void quit_loop_impl(AppCore&) { gtk_main_quit(); }
+
+void schedule_ready_impl(AppCore&, std::function<void()> call) {
+  using Call = std::function<void()>;
+  auto owned = std::make_unique<Call>(std::move(call));
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        (*static_cast<Call*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      owned.release(), [](gpointer data) { std::unique_ptr<Call> done(static_cast<Call*>(data)); });
+}
+
+void show_error_dialog_impl(std::string_view title, std::string_view text, std::string_view link) {
+  std::string heading(title);
+  std::string body(text);
+  std::string address(link);
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "%s", body.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), heading.c_str());
+  if (!address.empty()) {
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", address.c_str());
+  }
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace ui_shell::detail

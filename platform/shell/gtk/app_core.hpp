@@ -1,75 +1,50 @@
 #pragma once
-// The GTK backend's application and window records. Internal to the backend.
+// The GTK backend's own records: the toolkit objects of the application and of each window.
+// Internal to the backend.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <exception>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "os/fatal.hpp"
-#include "ui_shell/app.hpp"
+#include "engine.hpp"
+#include "ui_shell/command_channel.hpp"
 
 namespace ui_shell::detail {
 
-struct WindowCore {
-  std::string label;
-  GtkWidget* window = nullptr;
+struct GtkNativeApp : NativeApp {
+  // The web context shared by the application's webviews: data folder, scheme, channel.
+  WebKitWebContext* web_context = nullptr;
+
+  GtkNativeApp() = default;
+  GtkNativeApp(const GtkNativeApp&) = delete;
+  GtkNativeApp& operator=(const GtkNativeApp&) = delete;
+  ~GtkNativeApp() override {
+    if (web_context != nullptr) g_object_unref(web_context);
+  }
+};
+
+struct GtkNativeWindow : NativeWindow {
+  GtkWidget* window = nullptr;  // owned by the toolkit's list of top-level windows
   WebKitWebView* webview = nullptr;
-  std::weak_ptr<AppCore> app;
-  std::vector<WindowEventHandler> handlers;
-  // Last reported geometry, so that a configure event reports only what changed.
-  int width = -1, height = -1, x = INT32_MIN, y = INT32_MIN;
   bool drag_entered = false;
+  // The document the command channel's messages are taken to come from.
+  PageDocument page;
   gulong theme_handler = 0;
   gulong dark_handler = 0;
 };
 
-struct AppCore : std::enable_shared_from_this<AppCore> {
-  std::unique_ptr<StateStore> state;
-  AppContext context;
-  RunEventCallback on_event;
-  std::map<std::string, std::shared_ptr<WindowCore>> windows;
-  WebKitWebContext* web_context = nullptr;
-  // A fatal failure raised inside a callback, carried out of the event loop.
-  std::exception_ptr failure;
-  bool loop_running = false;
-
-  App app() { return App(shared_from_this()); }
-};
-
-// Runs a callback of the system's code from a toolkit signal. A failure is caught here,
-// stored and the loop is asked to end: it must never unwind through the toolkit's C frames.
-template <class F>
-void guarded(AppCore& core, F&& body) {
-  if (core.failure) return;
-  try {
-    try {
-      body();
-    } catch (const os::FatalFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      os::fatal(e.what());  // reports it like every other failure
-    }
-  } catch (...) {
-    core.failure = std::current_exception();
-    if (core.loop_running) gtk_main_quit();
-  }
+inline GtkNativeApp& native_of(AppCore& app) { return static_cast<GtkNativeApp&>(*app.native); }
+inline GtkNativeWindow& native_of(WindowCore& window) {
+  return static_cast<GtkNativeWindow&>(*window.native);
 }
+inline WebKitWebView* webview_of(WindowCore& window) { return native_of(window).webview; }
 
-// Ends the application once its last window is gone, unless the run-event callback objects.
-void last_window_closed(AppCore& core);
-
-// Delivers one event to the window's listeners.
-void emit_window_event(WindowCore& window, const WindowEvent& event);
-
-// The web context shared by the application's webviews: data folder, scheme, channel.
+// The application's web context, made on first use.
 os::Result<WebKitWebContext*> web_context_for(AppCore& core);
 
 // Adds the command channel and the page scripts to a new webview's content manager.
 void install_command_channel(AppCore& core, WindowCore& window, WebKitUserContentManager* manager);
+
+// Follows the webview's loads, so that the command channel knows its page's document.
+void watch_page_document(WindowCore& window);
 
 // Serves the shell's own scheme from the application's asset table.
 void register_asset_scheme(AppCore& core, WebKitWebContext* context);

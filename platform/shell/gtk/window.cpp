@@ -1,82 +1,39 @@
-// Webview windows on GTK: building them and turning toolkit signals into window events.
+// Webview windows on GTK: the toolkit's window and webview, and its signals turned into raw
+// reports to the engine.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstring>
-
 #include "app_core.hpp"
-#include "os/fatal.hpp"
-#include "os/file.hpp"
-#include "ui_shell/url.hpp"
+#include "ui_shell/icon.hpp"
 
-namespace ui_shell {
-
-using detail::AppCore;
-using detail::WindowCore;
-
-const std::string& Window::label() const { return core_->label; }
-
-void Window::on_window_event(WindowEventHandler handler) const {
-  core_->handlers.push_back(std::move(handler));
-}
-
-namespace detail {
-
-void emit_window_event(WindowCore& window, const WindowEvent& event) {
-  auto app = window.app.lock();
-  if (!app) return;
-  guarded(*app, [&] {
-    // Handlers may add handlers; iterate over a snapshot.
-    auto handlers = window.handlers;
-    for (auto& handler : handlers) handler(event);
-  });
-}
-
-}  // namespace detail
-
+namespace ui_shell::detail {
 namespace {
 
 WindowCore& core_of(gpointer data) { return *static_cast<WindowCore*>(data); }
 
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
-  WindowCore& w = core_of(data);
   int scale = gtk_widget_get_scale_factor(widget);
-  int width = event->width * scale, height = event->height * scale;
-  int x = event->x * scale, y = event->y * scale;
-  if (width != w.width || height != w.height) {
-    bool first = w.width < 0;
-    w.width = width;
-    w.height = height;
-    if (!first) detail::emit_window_event(w, WindowEvent{WindowEvent::Resized{width, height}});
-  }
-  if (x != w.x || y != w.y) {
-    bool first = w.x == INT32_MIN;
-    w.x = x;
-    w.y = y;
-    if (!first) detail::emit_window_event(w, WindowEvent{WindowEvent::Moved{x, y}});
-  }
+  report_geometry(core_of(data), event->width * scale, event->height * scale, event->x * scale,
+                  event->y * scale);
   return FALSE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  auto prevented = std::make_shared<bool>(false);
-  detail::emit_window_event(core_of(data), WindowEvent{WindowEvent::CloseRequested{prevented}});
-  return *prevented ? TRUE : FALSE;  // FALSE: the toolkit destroys the window
+  return close_requested(core_of(data)) ? TRUE : FALSE;  // FALSE: the toolkit destroys it
 }
 
 gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer data) {
-  detail::emit_window_event(core_of(data), WindowEvent{WindowEvent::Focused{event->in != 0}});
+  emit_window_event(core_of(data), WindowEvent{WindowEvent::Focused{event->in != 0}});
   return FALSE;
 }
 
 void on_scale_factor(GObject* object, GParamSpec*, gpointer data) {
-  WindowCore& w = core_of(data);
   GtkWidget* widget = GTK_WIDGET(object);
   int scale = gtk_widget_get_scale_factor(widget);
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
-  detail::emit_window_event(w, WindowEvent{WindowEvent::ScaleFactorChanged{
-                                   double(scale), width * scale, height * scale}});
+  emit_window_event(core_of(data), WindowEvent{WindowEvent::ScaleFactorChanged{
+                                       double(scale), width * scale, height * scale}});
 }
 
 WindowEvent::ThemeChanged::Theme current_theme() {
@@ -91,30 +48,33 @@ WindowEvent::ThemeChanged::Theme current_theme() {
 }
 
 void on_theme(GObject*, GParamSpec*, gpointer data) {
-  detail::emit_window_event(core_of(data), WindowEvent{WindowEvent::ThemeChanged{current_theme()}});
+  emit_window_event(core_of(data), WindowEvent{WindowEvent::ThemeChanged{current_theme()}});
 }
 
+// GTK reports motion without a separate enter: the first motion of a drag is its enter.
 gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint, gpointer data) {
   WindowCore& w = core_of(data);
-  auto phase =
-      w.drag_entered ? WindowEvent::DragDrop::Phase::Over : WindowEvent::DragDrop::Phase::Enter;
-  w.drag_entered = true;
-  detail::emit_window_event(w, WindowEvent{WindowEvent::DragDrop{phase, {}, std::pair{x, y}}});
+  GtkNativeWindow& native = native_of(w);
+  auto phase = native.drag_entered ? WindowEvent::DragDrop::Phase::Over
+                                   : WindowEvent::DragDrop::Phase::Enter;
+  native.drag_entered = true;
+  emit_window_event(w, WindowEvent{WindowEvent::DragDrop{phase, {}, std::pair{x, y}}});
   return FALSE;
 }
 
 void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer data) {
   WindowCore& w = core_of(data);
-  if (!w.drag_entered) return;
-  w.drag_entered = false;
-  detail::emit_window_event(
+  GtkNativeWindow& native = native_of(w);
+  if (!native.drag_entered) return;
+  native.drag_entered = false;
+  emit_window_event(
       w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Leave, {}, std::nullopt}});
 }
 
 void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData* selection, guint,
                   guint, gpointer data) {
   WindowCore& w = core_of(data);
-  w.drag_entered = false;
+  native_of(w).drag_entered = false;
   std::vector<std::string> paths;
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
     for (gchar** u = uris; *u != nullptr; ++u) {
@@ -125,115 +85,50 @@ void on_drag_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*
     }
     g_strfreev(uris);
   }
-  detail::emit_window_event(
-      w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Drop, std::move(paths),
-                                           std::pair{x, y}}});
+  emit_window_event(w, WindowEvent{WindowEvent::DragDrop{WindowEvent::DragDrop::Phase::Drop,
+                                                         std::move(paths), std::pair{x, y}}});
 }
 
-// The window is going: listeners hear of it before the shell forgets the window, and the
-// application ends when it was the last one.
 void on_destroy(GtkWidget*, gpointer data) {
   WindowCore& w = core_of(data);
-  auto app = w.app.lock();
+  GtkNativeWindow& native = native_of(w);
   GtkSettings* settings = gtk_settings_get_default();
-  if (w.theme_handler != 0) g_signal_handler_disconnect(settings, w.theme_handler);
-  if (w.dark_handler != 0) g_signal_handler_disconnect(settings, w.dark_handler);
-  w.theme_handler = w.dark_handler = 0;
-  detail::emit_window_event(w, WindowEvent{WindowEvent::Destroyed{}});
-  if (!app) return;
-  auto keep = app->windows[w.label];  // keeps `w` alive until this function returns
-  app->windows.erase(w.label);
-  if (app->windows.empty()) detail::last_window_closed(*app);
-}
-
-GdkPixbuf* pixbuf_from(const IconImage& icon) {
-  GBytes* bytes = g_bytes_new(icon.pixels.data(), icon.pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                int(icon.height), int(icon.width) * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
-
-os::Result<std::string> resolve_url(const WebviewUrl& url) {
-  if (url.kind == WebviewUrl::Kind::External) {
-    auto parsed = parse_absolute_url(url.value);
-    if (!parsed.ok()) return parsed.error();
-    return parsed.value().text();
-  }
-  std::string path = url.value;
-  while (!path.empty() && path.front() == '/') path.erase(0, 1);
-  return std::string(asset_scheme) + "://localhost/" + path;
+  if (native.theme_handler != 0) g_signal_handler_disconnect(settings, native.theme_handler);
+  if (native.dark_handler != 0) g_signal_handler_disconnect(settings, native.dark_handler);
+  native.theme_handler = native.dark_handler = 0;
+  window_destroyed(w);
 }
 
 }  // namespace
 
-WebviewWindowBuilder::WebviewWindowBuilder(const App& app, std::string label, WebviewUrl url)
-    : app_(app.core_), url_(std::move(url)) {
-  settings_.label = std::move(label);
-}
-
-WebviewWindowBuilder& WebviewWindowBuilder::title(std::string title) {
-  settings_.title = std::move(title);
-  return *this;
-}
-
-WebviewWindowBuilder& WebviewWindowBuilder::inner_size(double width, double height) {
-  settings_.width = width;
-  settings_.height = height;
-  return *this;
-}
-
-WebviewWindowBuilder& WebviewWindowBuilder::min_inner_size(double width, double height) {
-  settings_.min_width = width;
-  settings_.min_height = height;
-  return *this;
-}
-
-WebviewWindowBuilder& WebviewWindowBuilder::icon(IconImage icon) {
-  icon_ = std::move(icon);
-  return *this;
-}
-
-os::Result<Window> WebviewWindowBuilder::build() {
-  AppCore& app = *app_;
-  if (app.windows.contains(settings_.label)) {
-    return os::Error::other("a window with label `" + settings_.label + "` already exists");
-  }
-  auto uri = resolve_url(url_);
-  if (!uri.ok()) return uri.error();
-  auto context = detail::web_context_for(app);
+os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindowSpec& spec) {
+  auto context = web_context_for(app);
   if (!context.ok()) return context.error();
-
-  auto core = std::make_shared<WindowCore>();
-  core->label = settings_.label;
-  core->app = app_;
+  auto owned = std::make_unique<GtkNativeWindow>();
+  GtkNativeWindow& native = *owned;
+  core.native = std::move(owned);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  detail::install_command_channel(app, *core, manager);
+  install_command_channel(app, core, manager);
   GtkWidget* webview = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.value(),
                                                "user-content-manager", manager, nullptr));
   g_object_unref(manager);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  core->window = window;
-  core->webview = WEBKIT_WEB_VIEW(webview);
-  gtk_window_set_title(GTK_WINDOW(window), settings_.title.value_or("").c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), int(settings_.width), int(settings_.height));
-  if (settings_.min_width && settings_.min_height) {
+  native.window = window;
+  native.webview = WEBKIT_WEB_VIEW(webview);
+  watch_page_document(core);
+  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), int(spec.width), int(spec.height));
+  if (spec.min_width && spec.min_height) {
     GdkGeometry hints{};
-    hints.min_width = int(*settings_.min_width);
-    hints.min_height = int(*settings_.min_height);
+    hints.min_width = int(*spec.min_width);
+    hints.min_height = int(*spec.min_height);
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
-  }
-  const std::optional<IconImage>& icon = icon_ ? icon_ : app.context.default_window_icon;
-  if (icon && !icon->pixels.empty()) {
-    GdkPixbuf* pixbuf = pixbuf_from(*icon);
-    gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
-    g_object_unref(pixbuf);
   }
   gtk_container_add(GTK_CONTAINER(window), webview);
 
-  gpointer data = core.get();
+  gpointer data = &core;
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), data);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), data);
   g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), data);
@@ -244,35 +139,41 @@ os::Result<Window> WebviewWindowBuilder::build() {
   g_signal_connect(webview, "drag-leave", G_CALLBACK(on_drag_leave), data);
   g_signal_connect(webview, "drag-data-received", G_CALLBACK(on_drag_data), data);
   GtkSettings* settings = gtk_settings_get_default();
-  core->theme_handler =
+  native.theme_handler =
       g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(on_theme), data);
-  core->dark_handler = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
-                                        G_CALLBACK(on_theme), data);
-
-  app.windows[core->label] = core;
-  webkit_web_view_load_uri(core->webview, uri.value().c_str());
-  gtk_widget_show_all(window);
-  return Window(core);
+  native.dark_handler = g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                                         G_CALLBACK(on_theme), data);
+  return os::success();
 }
 
-namespace detail {
+void show_window_impl(WindowCore& window, const std::string& url) {
+  GtkNativeWindow& native = native_of(window);
+  webkit_web_view_load_uri(native.webview, url.c_str());
+  gtk_widget_show_all(native.window);
+}
+
+void set_window_icon_impl(WindowCore& window, const IconImage& icon) {
+  GBytes* bytes = g_bytes_new(icon.pixels.data(), icon.pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
+                                                int(icon.height), int(icon.width) * 4);
+  g_bytes_unref(bytes);
+  gtk_window_set_icon(GTK_WINDOW(native_of(window).window), pixbuf);
+  g_object_unref(pixbuf);
+}
 
 os::Result<WebKitWebContext*> web_context_for(AppCore& core) {
-  if (core.web_context != nullptr) return core.web_context;
-  // The webview keeps its storage in a folder of its own, apart from the server's data.
-  auto dir = PathResolver(core.context.configuration).app_local_data_dir();
+  GtkNativeApp& native = native_of(core);
+  if (native.web_context != nullptr) return native.web_context;
+  auto dir = webview_data_folder(core);
   if (!dir.ok()) return dir.error();
-  if (auto made = os::create_directory_tree(dir.value()); !made.ok()) return made.error();
   std::string data_dir = dir.value().string();
   std::string cache_dir = (dir.value() / "cache").string();
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  core.web_context = webkit_web_context_new_with_website_data_manager(data);
+  native.web_context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  register_asset_scheme(core, core.web_context);
-  return core.web_context;
+  register_asset_scheme(core, native.web_context);
+  return native.web_context;
 }
 
-}  // namespace detail
-
-}  // namespace ui_shell
+}  // namespace ui_shell::detail

@@ -1,5 +1,5 @@
 // Shared helpers for the integration tests: a throw-away install layout around a copy of
-// the real executable, the shell started as a real process under the test's X display,
+// the real executable, the shell started as a real process on the test's display,
 // its window found, measured and closed the way a user closes it, and the stand-in
 // server's record read back.
 //
@@ -8,8 +8,8 @@
 //   const install = await createInstall();          // temp layout + folders
 //   t.after(() => install.cleanup());               // kills leftovers, removes the folder
 //   const shell = startShell(install);              // env from install.env()
-//   const win = await waitForWindow(shell);         // X window id of the shell's window
-//   await requestClose(win);                        // WM_DELETE_WINDOW
+//   const win = await waitForWindow(shell);         // the driver's id of the shell's window
+//   await requestClose(win);                        // as the window's close button does
 //   const { code } = await shell.waitForExit();
 //
 // startAndShow(install) also waits for the stand-in this shell started and for the
@@ -18,14 +18,38 @@
 // Every wait has a bound and fails with what was seen so far; nothing sleeps a fixed time.
 // The environment variables below come from tests/integration/CMakeLists.txt; the defaults
 // serve a run by hand from the source tree after `cmake --build --preset default`.
-import { execFile, spawn } from 'node:child_process';
+//
+// This file is the portable part. What depends on the system the shell runs on (finding,
+// measuring and closing windows, looking at and ending processes) comes from one driver,
+// chosen by MELVORA_TEST_DRIVER: `x11` (lib/x11.mjs, the default). Executable files are
+// named with MELVORA_EXE_SUFFIX appended (empty by default, ".exe" for Windows programs).
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 
-const execFileAsync = promisify(execFile);
+const driverName = process.env.MELVORA_TEST_DRIVER ?? 'x11';
+if (!/^[a-z0-9]+$/.test(driverName)) throw new Error(`no test driver named ${driverName}`);
+const driver = await import(`./${driverName}.mjs`);
+
+export const {
+  processGone,
+  visibleWindowsOf,
+  windowInfo,
+  windowPixel,
+  requestClose,
+  xdotool,
+} = driver;
+const { killQuietly, displayVariables } = driver;
+
+/** The suffix of executable file names on the system under test. */
+export const exeSuffix = process.env.MELVORA_EXE_SUFFIX ?? '';
+
+/** The file name of the program `name` on the system under test ("node" -> "node.exe"). */
+export function exeName(name) {
+  return name + exeSuffix;
+}
 
 const sourceDir =
   process.env.MELVORA_SOURCE_DIR ?? path.resolve(fileURLToPath(import.meta.url), '../../../..');
@@ -36,9 +60,6 @@ export const paths = {
   sourceDir,
   executable: process.env.MELVORA_EXECUTABLE ?? path.join(buildDir, 'src', 'melvora'),
   standinServer: path.join(sourceDir, 'demo', 'server', 'index.js'),
-  closeRequestTool:
-    process.env.MELVORA_X11_CLOSE_REQUEST ??
-    path.join(buildDir, 'tests', 'integration', 'x11_close_request'),
   execProbe:
     process.env.MELVORA_EXEC_PROBE ?? path.join(buildDir, 'tests', 'integration', 'exec_probe'),
   node: process.env.MELVORA_NODE ?? process.execPath,
@@ -79,26 +100,6 @@ export async function waitFor(condition, { timeoutMs = 20000, intervalMs = 50, w
   }
 }
 
-/** True when no live process has this pid (it is gone, or a zombie nobody reaped yet). */
-export function processGone(pid) {
-  let stat;
-  try {
-    stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-  } catch {
-    return true;
-  }
-  const state = stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
-  return state === 'Z' || state === 'X';
-}
-
-function killQuietly(pid) {
-  try {
-    process.kill(pid, 'SIGKILL');
-  } catch {
-    // Already gone.
-  }
-}
-
 function writeFileMkdir(file, content, mode) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, content, { mode });
@@ -127,13 +128,13 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
   const install = {
     root,
     dir,
-    executable: path.join(dir, 'melvora'),
+    executable: path.join(dir, exeName('melvora')),
     serverDir: path.join(resources, 'app', 'server'),
     entryScript: path.join(resources, 'app', 'server', 'index.js'),
-    nodeBin: path.join(resources, 'node', 'node'),
-    audiverisBin: path.join(resources, 'audiveris', 'Audiveris'),
-    pdftoppmBin: path.join(resources, 'poppler', 'bin', 'pdftoppm'),
-    pythonBin: path.join(resources, 'python', 'python'),
+    nodeBin: path.join(resources, 'node', exeName('node')),
+    audiverisBin: path.join(resources, 'audiveris', exeName('Audiveris')),
+    pdftoppmBin: path.join(resources, 'poppler', 'bin', exeName('pdftoppm')),
+    pythonBin: path.join(resources, 'python', exeName('python')),
     home: path.join(root, 'home'),
     xdg: {
       data: path.join(root, 'xdg', 'data'),
@@ -181,7 +182,7 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
       NO_AT_BRIDGE: '1',
       MELVORA_STANDIN_RECORD: install.recordFile,
     };
-    for (const name of ['DISPLAY', 'XAUTHORITY']) {
+    for (const name of displayVariables) {
       if (process.env[name] !== undefined) env[name] = process.env[name];
     }
     for (const [name, value] of Object.entries(extra)) {
@@ -224,7 +225,8 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
       if (record.kind === 'start') killQuietly(record.pid);
       if (record.kind === 'child') killQuietly(record.childPid);
     }
-    fs.rmSync(root, { recursive: true, force: true });
+    // The webview's helper processes may still be writing their caches as they end.
+    fs.rmSync(root, { recursive: true, force: true, maxRetries: 20 });
   };
 
   return install;
@@ -279,29 +281,8 @@ export function startShell(install, { env = install.env(), args = [], extraFds =
   return shell;
 }
 
-async function run(program, args, timeoutMs = 10000) {
-  const { stdout } = await execFileAsync(program, args, { timeout: timeoutMs });
-  return stdout;
-}
-
-/** Runs xdotool with the arguments (for moving, resizing, focusing a window); its output. */
-export function xdotool(...args) {
-  return run('xdotool', args.map(String));
-}
-
-/** Ids of the visible (mapped) top-level X windows that belong to the process. */
-export async function visibleWindowsOf(pid) {
-  try {
-    const out = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]);
-    return out.split(/\s+/).filter(Boolean).map(Number);
-  } catch (err) {
-    if (err.code === 1) return []; // xdotool's status when nothing matches
-    throw err;
-  }
-}
-
 /**
- * Waits until the shell shows a window and returns its X window id. Fails early when the
+ * Waits until the shell shows a window and returns its id (the driver's). Fails early when the
  * shell ends first. `seenAt` on the shell records when the window was first seen.
  */
 export async function waitForWindow(shell, { timeoutMs = 30000 } = {}) {
@@ -325,48 +306,6 @@ export async function waitForWindow(shell, { timeoutMs = 30000 } = {}) {
   shell.windowSeenAt ??= Date.now();
   if (ids.length !== 1) throw new Error(`expected one window, the shell shows ${ids.length}`);
   return ids[0];
-}
-
-/**
- * What a user or window manager sees of a window: its title, its inner size and the
- * minimum size it asks for (from WM_NORMAL_HINTS; undefined when it asks none).
- */
-export async function windowInfo(id) {
-  const title = (await run('xdotool', ['getwindowname', String(id)])).replace(/\n$/, '');
-  const info = await run('xwininfo', ['-id', String(id)]);
-  const hints = await run('xprop', ['-id', String(id), 'WM_NORMAL_HINTS']);
-  const number = (re, text) => {
-    const m = re.exec(text);
-    return m ? Number(m[1]) : undefined;
-  };
-  const minimum = /program specified minimum size: (\d+) by (\d+)/.exec(hints);
-  return {
-    title,
-    width: number(/^\s*Width: (\d+)/m, info),
-    height: number(/^\s*Height: (\d+)/m, info),
-    minWidth: minimum ? Number(minimum[1]) : undefined,
-    minHeight: minimum ? Number(minimum[2]) : undefined,
-  };
-}
-
-/** The colour of one pixel of the window as it is on screen, as "#RRGGBB". */
-export async function windowPixel(id, x, y) {
-  const out = await run('import', [
-    '-window', String(id), '-crop', `1x1+${x}+${y}`, '+repage', 'txt:-',
-  ]);
-  const m = /srgba?\((\d+),(\d+),(\d+)/.exec(out);
-  if (!m) throw new Error(`cannot read a pixel from: ${out}`);
-  const hex = m.slice(1, 4).map((c) => Number(c).toString(16).padStart(2, '0'));
-  return `#${hex.join('').toUpperCase()}`;
-}
-
-/**
- * Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
- * Returns the wall-clock time (ms since the epoch) at which the request was sent.
- */
-export async function requestClose(id) {
-  const out = await run(paths.closeRequestTool, ['--print-time', String(id)]);
-  return Number(out.trim());
 }
 
 /** Splits raw "NAME=value" entries into an object; fails on a name given twice. */

@@ -34,6 +34,8 @@ class FileHandle {
 // Opens a file for writing only, creating it or cutting it to zero length. The file is
 // private to its owner, is not inherited by child processes, and a symbolic link at
 // `path` is refused rather than followed: the temporary folder is shared between users.
+// Only a regular file of the user's with no other name is used; anything else planted at
+// `path` (a named pipe, a device, a hard link to another file) is refused without waiting.
 Result<FileHandle> open_private_log_file(const std::filesystem::path& path);
 
 // A second handle to the same open file, not inherited by child processes.

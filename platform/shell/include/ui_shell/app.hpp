@@ -5,12 +5,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "os/error.hpp"
-#include "ui_shell/context.hpp"
+#include "ui_shell/icon.hpp"
+#include "ui_shell/settings.hpp"
 #include "ui_shell/state_store.hpp"
 
 namespace ui_shell {
@@ -19,6 +23,10 @@ namespace detail {
 struct AppCore;
 struct WindowCore;
 }  // namespace detail
+
+// Only passed on here; the application builds them (context.hpp, config.hpp).
+struct AppContext;
+struct AppConfiguration;
 
 // The shell's own version, reported to pages by the app group's version command.
 inline constexpr std::string_view version = "0.1.0";
@@ -115,7 +123,8 @@ class WebviewWindowBuilder {
 // The running application. Cheap to copy: every copy is a handle to the same state.
 class App {
  public:
-  App clone_handle() const { return *this; }
+  // Another handle to the same application, for a callback that outlives the caller's.
+  App handle() const { return *this; }
   PathResolver path() const;
   const AppConfiguration& config() const;
   template <class T>
@@ -128,7 +137,8 @@ class App {
   friend class WebviewWindowBuilder;
   friend struct detail::AppCore;
   explicit App(std::shared_ptr<detail::AppCore> core) : core_(std::move(core)) {}
-  const StateStore& store() const;
+  // The store belongs to the application, not to the handle: every handle may change it.
+  StateStore& store() const;
   std::shared_ptr<detail::AppCore> core_;
 };
 

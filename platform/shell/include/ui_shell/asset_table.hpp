@@ -29,7 +29,7 @@ class AssetTable final : public AssetProvider {
   // Absent for a key not in the table and for a stream that is damaged or cut short.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override;
   // Every entry in table order, with its bytes as stored (still compressed).
-  std::vector<AssetEntry> iter() const override;
+  std::vector<AssetEntry> entries() const override;
   // The hashes for every page, then those of this page.
   std::vector<CspHash> csp_hashes(std::string_view page_key) const override;
 

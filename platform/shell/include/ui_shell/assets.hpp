@@ -27,7 +27,7 @@ class AssetProvider {
   virtual void setup(App& app) = 0;
   // The file's bytes, decompressed into a new buffer; absent when missing or damaged.
   virtual std::optional<std::vector<std::uint8_t>> get(std::string_view key) const = 0;
-  virtual std::vector<AssetEntry> iter() const = 0;
+  virtual std::vector<AssetEntry> entries() const = 0;
   virtual std::vector<CspHash> csp_hashes(std::string_view page_key) const = 0;
 };
 

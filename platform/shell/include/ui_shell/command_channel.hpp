@@ -2,6 +2,7 @@
 // The portable half of the command channel: given who invokes what, ask the access
 // authority and form the answer. Every message gets exactly one answer, so the page's
 // promise always settles.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,22 @@ struct CommandReply {
 
 // Local for a page on the shell's own scheme, Remote for every other URL.
 CommandOrigin command_origin_of_page(std::string url);
+
+// What the webview tells of the page that holds the channel. It does not say which
+// document or frame sent a message, so a message counts as from the top document only
+// while that document is settled and nothing from elsewhere has been loaded into it.
+struct PageDocument {
+  std::string url;                             // the top document's address, as committed
+  bool navigating = false;                     // a load has started and not yet committed
+  std::optional<std::string> foreign_content;  // the first resource not of the page itself
+};
+
+// True for a resource that the page's own document cannot have made: anything but the
+// shell's own scheme and the page-made data:, blob: and about: addresses.
+bool is_foreign_resource(std::string_view url);
+
+// Local only for a settled page on the shell's own scheme with nothing foreign in it.
+CommandOrigin command_origin_of_sender(const PageDocument& page);
 
 // Checks the command against the authority, then answers it. The shell registers no
 // command handlers, so a command that passes the check is answered "not found" (the

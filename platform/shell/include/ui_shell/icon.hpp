@@ -19,7 +19,8 @@ struct IconImage {
 std::span<const std::uint8_t> embedded_icon_group();
 
 // The executable's own default icon, at the platform's standard icon size; absent on
-// any failure (the warning goes only to the shell's log, which is off).
+// any failure (the warning goes only to the shell's log, which is off). Each backend reads
+// the group where its platform keeps it.
 std::optional<IconImage> load_window_icon_from_resource();
 
 }  // namespace ui_shell

@@ -32,20 +32,28 @@ class StateStore {
 
   // The managed value; a type that was never managed is a fatal failure.
   template <class T>
-  T& get(std::source_location where = std::source_location::current()) const {
-    std::shared_ptr<void> value;
-    {
-      std::lock_guard lock(mutex_);
-      auto it = values_.find(std::type_index(typeid(T)));
-      if (it != values_.end()) value = it->second;
-    }
-    if (!value) {
-      os::fatal("state for type '" + demangled_type_name(typeid(T)) + "' is not managed", where);
-    }
-    return *static_cast<T*>(value.get());
+  T& get(std::source_location where = std::source_location::current()) {
+    return *static_cast<T*>(find(typeid(T), where));
+  }
+  template <class T>
+  const T& get(std::source_location where = std::source_location::current()) const {
+    return *static_cast<const T*>(find(typeid(T), where));
   }
 
  private:
+  // The value managed for `type`; fatal when there is none.
+  void* find(const std::type_info& type, std::source_location where) const {
+    std::shared_ptr<void> value;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = values_.find(std::type_index(type));
+      if (it != values_.end()) value = it->second;
+    }
+    if (!value)
+      os::fatal("state for type '" + demangled_type_name(type) + "' is not managed", where);
+    return value.get();
+  }
+
   mutable std::mutex mutex_;
   std::map<std::type_index, std::shared_ptr<void>> values_;
 };
