@@ -84,7 +84,7 @@ class FixtureAssets final : public AssetProvider {
     if (found == files_.end()) return std::nullopt;
     return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
   }
-  std::vector<AssetEntry> iter() const override { return {}; }
+  std::vector<AssetEntry> entries() const override { return {}; }
   std::vector<CspHash> csp_hashes(std::string_view key) const override {
     if (key == "/index.html") return {{CspHash::Kind::Script, "'sha256-c3BsYXNo'"}};
     return {};
