@@ -130,7 +130,7 @@ void answer_message(HostState& state, ICoreWebView2WebMessageReceivedEventArgs* 
 }
 
 void navigate_when_scripts_are_in(HostState& state) {
-  if (state.scripts_pending > 0 || !state.webview) return;
+  if (state.scripts_pending > 0 || !state.webview || state.setup.url.empty()) return;
   const HRESULT result = state.webview->Navigate(to_wide(state.setup.url).c_str());
   if (FAILED(result))
     state.fail(hresult_error("the webview did not open " + state.setup.url, result));
@@ -232,6 +232,11 @@ class Webview2Host final : public WebviewHost {
   }
   void close() override {
     if (!state_->closed) state_->release();
+  }
+  void navigate(std::string url) override {
+    if (state_->closed) return;
+    state_->setup.url = std::move(url);
+    navigate_when_scripts_are_in(*state_);
   }
 
  private:

@@ -23,12 +23,14 @@ class WebviewHost {
   virtual void resize(const RECT& client) = 0;  // WM_SIZE: controller bounds follow the client area
   virtual void parent_moved() = 0;              // WM_MOVE: NotifyParentWindowPositionChanged
   virtual void close() = 0;                     // before the native window is destroyed
+  // Opens `url`, once the page scripts are in; for a set-up made without a URL.
+  virtual void navigate(std::string url) = 0;
 };
 
 struct WebviewSetup {
   HWND parent = nullptr;
   std::filesystem::path data_folder;  // already created by the caller
-  std::string url;                    // the page to open
+  std::string url;                    // the page to open; none yet when empty
   // Answers a request on the shell's scheme, given as "ui-shell://localhost/<path>" (the
   // portable serve_asset_request over the context's asset table and configuration).
   std::function<os::Result<AssetResponse>(std::string_view url)> serve_asset;
