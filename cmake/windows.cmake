@@ -18,10 +18,23 @@ target_link_libraries(brotli_decoder INTERFACE ${BROTLI_DEC_LIBRARY} ${BROTLI_CO
 add_library(melvora_windows_subsystem INTERFACE)
 target_link_options(melvora_windows_subsystem INTERFACE -mwindows)
 
+add_subdirectory(platform/hash)
 add_subdirectory(platform/os)
-add_subdirectory(platform/shell/win32)
+add_subdirectory(platform/shell)
+add_subdirectory(tools)
+
+# The application's icon group is a resource of the executable here, with the version block
+# and the manifest.
+add_library(melvora_icon_group INTERFACE)
+target_sources(melvora_icon_group INTERFACE $<TARGET_OBJECTS:melvora_win32_resources>)
+add_subdirectory(src)
+set_target_properties(melvora PROPERTIES OUTPUT_NAME Melvora)
+target_link_libraries(melvora PRIVATE melvora_windows_subsystem)
 
 if(MELVORA_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/unit/win32)
+  add_subdirectory(tests/windows)
+  add_subdirectory(tests/unit/win32/webview)
+  add_subdirectory(tests/integration/windows)
 endif()

@@ -1,0 +1,284 @@
+// The webview of one window over WebView2. Everything runs on the window's thread: the
+// runtime calls the handlers below from that thread's message loop. The handlers hold the
+// host's state weakly, so a host that is gone turns late callbacks into no-ops.
+#include "webview_host.hpp"
+
+#include <shlwapi.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com_object.hpp"
+#include "webview2_api.hpp"
+#include "webview2_loader.hpp"
+#include "webview_bridge.hpp"
+#include "webview_runtime.hpp"
+#include "wide_text.hpp"
+
+namespace ui_shell::win32 {
+namespace {
+
+using namespace webview2;
+
+// A text the runtime allocated for us, freed with the task allocator.
+class TaskText {
+ public:
+  TaskText() = default;
+  TaskText(const TaskText&) = delete;
+  TaskText& operator=(const TaskText&) = delete;
+  ~TaskText() { CoTaskMemFree(text_); }
+  LPWSTR* put() { return &text_; }
+  std::string utf8() const { return text_ != nullptr ? to_utf8(text_) : std::string(); }
+
+ private:
+  LPWSTR text_ = nullptr;
+};
+
+os::Error hresult_error(std::string what, HRESULT result) {
+  return runtime_error(std::move(what), os::ErrorDomain::hresult,
+                       static_cast<std::uint32_t>(result));
+}
+
+struct HostState {
+  WebviewSetup setup;
+  ComPtr<ICoreWebView2Environment> environment;
+  ComPtr<ICoreWebView2Controller> controller;
+  ComPtr<ICoreWebView2> webview;
+  std::optional<RECT> bounds;  // the latest client area the window reported
+  std::size_t scripts_pending = 0;
+  bool closed = false;
+
+  void fail(os::Error error) {
+    if (setup.on_failure) setup.on_failure(error);
+  }
+
+  void apply_bounds() {
+    if (!controller) return;
+    RECT area{};
+    if (bounds) {
+      area = *bounds;
+    } else {
+      GetClientRect(setup.parent, &area);
+    }
+    // A minimised window reports an empty client area; the webview then stops drawing.
+    const bool visible = area.right > area.left && area.bottom > area.top;
+    controller->put_IsVisible(visible ? TRUE : FALSE);
+    if (visible) controller->put_Bounds(area);
+  }
+
+  void release() {
+    closed = true;
+    if (controller) controller->Close();
+    webview = {};
+    controller = {};
+    environment = {};
+  }
+};
+
+using Weak = std::weak_ptr<HostState>;
+
+void answer_resource(HostState& state, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  if (FAILED(args->get_Request(request.put())) || !request) return;
+  TaskText uri;
+  if (FAILED(request->get_Uri(uri.put()))) return;
+  const std::optional<std::string> url = shell_scheme_url(uri.utf8());
+  if (!url) return;  // not the shell's; the filter should not have let it through
+
+  os::Result<AssetResponse> served =
+      state.setup.serve_asset ? state.setup.serve_asset(*url)
+                              : os::Error::other("asset not found: " + asset_request_path(*url));
+  std::string body;
+  std::string headers;
+  int status = 200;
+  const wchar_t* reason = L"OK";
+  if (served.ok()) {
+    body.assign(served.value().body.begin(), served.value().body.end());
+    headers = asset_response_headers(served.value());
+  } else {
+    body = served.error().message;
+    headers = "Content-Type: text/plain; charset=utf-8";
+    status = 404;
+    reason = L"Not Found";
+  }
+  ComPtr<IStream> stream = ComPtr<IStream>::adopt(SHCreateMemStream(
+      reinterpret_cast<const BYTE*>(body.data()), static_cast<UINT>(body.size())));
+  if (!stream) return;
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (FAILED(state.environment->CreateWebResourceResponse(
+          stream.get(), status, reason, to_wide(headers).c_str(), response.put()))) {
+    return;
+  }
+  args->put_Response(response.get());
+}
+
+void answer_message(HostState& state, ICoreWebView2WebMessageReceivedEventArgs* args) {
+  TaskText text;
+  // Only the page script's messages are text; nothing waits for an answer to anything else.
+  if (FAILED(args->TryGetWebMessageAsString(text.put()))) return;
+  const std::optional<ChannelMessage> message = parse_channel_message(text.utf8());
+  if (!message) return;
+  TaskText source;
+  args->get_Source(source.put());
+  CommandReply reply{false, "invalid command message"};
+  if (!message->command.empty() && state.setup.answer_command) {
+    reply = state.setup.answer_command(message->command, origin_of_sender(source.utf8()));
+  }
+  state.webview->PostWebMessageAsJson(to_wide(channel_reply_json(message->id, reply)).c_str());
+}
+
+void navigate_when_scripts_are_in(HostState& state) {
+  if (state.scripts_pending > 0 || !state.webview || state.setup.url.empty()) return;
+  const HRESULT result = state.webview->Navigate(to_wide(state.setup.url).c_str());
+  if (FAILED(result))
+    state.fail(hresult_error("the webview did not open " + state.setup.url, result));
+}
+
+void set_up_webview(const std::shared_ptr<HostState>& state, ICoreWebView2Controller* created) {
+  state->controller = ComPtr<ICoreWebView2Controller>::share(created);
+  if (FAILED(created->get_CoreWebView2(state->webview.put())) || !state->webview) {
+    state->fail(os::Error::other("the WebView2 controller has no webview"));
+    return;
+  }
+  ComPtr<ICoreWebView2Settings> settings;
+  if (SUCCEEDED(state->webview->get_Settings(settings.put())) && settings) {
+    settings->put_IsWebMessageEnabled(TRUE);  // the command channel travels on web messages
+  }
+  state->apply_bounds();
+
+  const Weak weak = state;
+  EventRegistrationToken token{};
+  state->webview->add_WebResourceRequested(
+      Handler<ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
+              ICoreWebView2WebResourceRequestedEventArgs*>::
+          make([weak](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+            if (auto s = weak.lock(); s && !s->closed) answer_resource(*s, args);
+            return S_OK;
+          }).get(),
+      &token);
+  state->webview->AddWebResourceRequestedFilter(std::wstring(reserved_host_filter).c_str(),
+                                                web_resource_context_all);
+  state->webview->add_WebMessageReceived(
+      Handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2*,
+              ICoreWebView2WebMessageReceivedEventArgs*>::
+          make([weak](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+            if (auto s = weak.lock(); s && !s->closed) answer_message(*s, args);
+            return S_OK;
+          }).get(),
+      &token);
+
+  // Scripts are added asynchronously; the first page must already run them, so it opens
+  // when the last one is in.
+  std::vector<std::string> scripts{std::string(channel_page_script())};
+  scripts.insert(scripts.end(), state->setup.page_scripts.begin(), state->setup.page_scripts.end());
+  state->scripts_pending = scripts.size();
+  for (const std::string& script : scripts) {
+    const HRESULT result = state->webview->AddScriptToExecuteOnDocumentCreated(
+        to_wide(script).c_str(),
+        Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT,
+                LPCWSTR>::make([weak](HRESULT error, LPCWSTR) {
+          auto s = weak.lock();
+          if (!s || s->closed) return S_OK;
+          if (FAILED(error)) s->fail(hresult_error("a page script was not added", error));
+          --s->scripts_pending;
+          navigate_when_scripts_are_in(*s);
+          return S_OK;
+        }).get());
+    if (FAILED(result)) {
+      state->fail(hresult_error("a page script was not added", result));
+      --state->scripts_pending;
+    }
+  }
+  navigate_when_scripts_are_in(*state);
+}
+
+void create_controller(const std::shared_ptr<HostState>& state, ICoreWebView2Environment* created) {
+  state->environment = ComPtr<ICoreWebView2Environment>::share(created);
+  const Weak weak = state;
+  const HRESULT result = created->CreateCoreWebView2Controller(
+      state->setup.parent,
+      Handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT,
+              ICoreWebView2Controller*>::make([weak](HRESULT error,
+                                                     ICoreWebView2Controller* controller) {
+        auto s = weak.lock();
+        if (!s || s->closed) {
+          // The window went first: the controller is not wanted.
+          if (controller != nullptr) controller->Close();
+          return S_OK;
+        }
+        if (FAILED(error) || controller == nullptr) {
+          s->fail(hresult_error("the WebView2 controller was not created", error));
+        } else {
+          set_up_webview(s, controller);
+        }
+        return S_OK;
+      }).get());
+  if (FAILED(result)) state->fail(hresult_error("the WebView2 controller was not created", result));
+}
+
+class Webview2Host final : public WebviewHost {
+ public:
+  explicit Webview2Host(std::shared_ptr<HostState> state) : state_(std::move(state)) {}
+  ~Webview2Host() override { close(); }
+
+  void resize(const RECT& client) override {
+    state_->bounds = client;
+    state_->apply_bounds();
+  }
+  void parent_moved() override {
+    if (state_->controller) state_->controller->NotifyParentWindowPositionChanged();
+  }
+  void close() override {
+    if (!state_->closed) state_->release();
+  }
+  void navigate(std::string url) override {
+    if (state_->closed) return;
+    state_->setup.url = std::move(url);
+    navigate_when_scripts_are_in(*state_);
+  }
+
+ private:
+  std::shared_ptr<HostState> state_;
+};
+
+}  // namespace
+
+os::Result<std::unique_ptr<WebviewHost>> create_webview_host(WebviewSetup setup) {
+  const std::optional<WebviewRuntime> runtime = find_webview_runtime();
+  if (!runtime) {
+    show_missing_webview_runtime_dialog(setup.parent);
+    return os::Error::other("no WebView2 runtime is installed");
+  }
+  auto entry = load_runtime_entry(*runtime);
+  if (!entry.ok()) {
+    // A registration whose files are gone is a runtime to install again.
+    show_missing_webview_runtime_dialog(setup.parent);
+    return entry.error();
+  }
+  auto state = std::make_shared<HostState>();
+  state->setup = std::move(setup);
+
+  const Weak weak = state;
+  auto handler =
+      Handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
+              ICoreWebView2Environment*>::make([weak](HRESULT error,
+                                                      ICoreWebView2Environment* created) {
+        auto s = weak.lock();
+        if (!s || s->closed) return S_OK;
+        if (FAILED(error) || created == nullptr) {
+          s->fail(hresult_error("the WebView2 environment was not created", error));
+        } else {
+          create_controller(s, created);
+        }
+        return S_OK;
+      });
+  if (auto started = start_environment(entry.value(), state->setup.data_folder, handler.get());
+      !started.ok()) {
+    return started.error();
+  }
+  return std::unique_ptr<WebviewHost>(std::make_unique<Webview2Host>(std::move(state)));
+}
+
+}  // namespace ui_shell::win32

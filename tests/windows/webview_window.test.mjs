@@ -1,0 +1,163 @@
+// End to end on Windows (under Wine and Xvfb): the real Melvora.exe with the real node.exe
+// and demo/server/index.js, and the stand-in WebView2 runtime registered as installed. The
+// stand-in records what the shell asks of the webview and plays a page that fetches from the
+// shell's scheme and sends commands; the test reads its record, closes the window as a user
+// does, and checks how the shell and its server end.
+//
+// Not yet part of the Windows suite: it needs the Win32 window backend in Melvora.exe. To
+// wire it, run it under xvfb-run with:
+//   MELVORA_WINDOWS_EXE      the built Melvora.exe
+//   MELVORA_NODE_EXE         node.exe (build/windows-deps/.../node.exe)
+//   MELVORA_STANDIN_RUNTIME  build/windows/tests/windows/standin_runtime/runtime
+//   MELVORA_X11_CLOSE_REQUEST  the Linux build's tests/integration/x11_close_request
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import test from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+const execFileAsync = promisify(execFile);
+const sourceDir = path.resolve(fileURLToPath(import.meta.url), '../../..');
+const wineRun = path.join(sourceDir, 'scripts', 'wine-run');
+const registerStandin = path.join(sourceDir, 'tests', 'windows', 'standin_runtime', 'register-standin');
+
+function required(name) {
+  const value = process.env[name];
+  assert.ok(value, `${name} must name the file or folder (see the top of this file)`);
+  return value;
+}
+
+function unescape(text) {
+  return text.replace(/\\(.)/g, (_, c) => (c === 'n' ? '\n' : c));
+}
+
+function readRecord(file) {
+  if (!fs.existsSync(file)) return [];
+  return fs
+    .readFileSync(file, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => {
+      const space = line.indexOf(' ');
+      return { what: line.slice(0, space), text: unescape(line.slice(space + 1)) };
+    });
+}
+
+async function waitFor(condition, what, timeoutMs = 90000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+test('Melvora.exe shows the server in the webview and answers the page', async (t) => {
+  const exe = required('MELVORA_WINDOWS_EXE');
+  const nodeExe = required('MELVORA_NODE_EXE');
+  const runtime = required('MELVORA_STANDIN_RUNTIME');
+  const closeRequest = required('MELVORA_X11_CLOSE_REQUEST');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'melvora-win-webview-'));
+  const prefix = path.join(sourceDir, 'build', 'wine-prefix-webview-e2e');
+  const env = { ...process.env, MELVORA_WINEPREFIX: prefix };
+  t.after(async () => {
+    await execFileAsync(registerStandin, ['--remove'], { env }).catch(() => {});
+    fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  fs.mkdirSync(path.join(dir, 'resources', 'node'), { recursive: true });
+  fs.mkdirSync(path.join(dir, 'resources', 'app', 'server'), { recursive: true });
+  fs.copyFileSync(exe, path.join(dir, 'Melvora.exe'));
+  fs.copyFileSync(nodeExe, path.join(dir, 'resources', 'node', 'node.exe'));
+  fs.copyFileSync(
+    path.join(sourceDir, 'demo', 'server', 'index.js'),
+    path.join(dir, 'resources', 'app', 'server', 'index.js'),
+  );
+
+  const record = path.join(dir, 'webview-record.txt');
+  const page = path.join(dir, 'webview-page.txt');
+  fs.writeFileSync(
+    page,
+    [
+      'request https://ui-shell.example/',
+      'request https://ui-shell.example/index.html',
+      'request https://ui-shell.example/no/such/page',
+      'message @page 1\\nplugin:window|close',
+      'message @page 2\\nplugin:ui-shell-channel|fetch',
+      'message @page 3\\n',
+    ].join('\n') + '\n',
+  );
+  await execFileAsync(registerStandin, [runtime], { env });
+
+  const shell = spawn(wineRun, [path.join(dir, 'Melvora.exe')], {
+    env: {
+      ...env,
+      MELVORA_STANDIN_WEBVIEW_RECORD: `Z:${record.replaceAll('/', '\\')}`,
+      MELVORA_STANDIN_WEBVIEW_PAGE: `Z:${page.replaceAll('/', '\\')}`,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stderr = '';
+  shell.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => shell.on('exit', (code) => resolve(code)));
+
+  const entries = await waitFor(() => {
+    const r = readRecord(record);
+    return r.some((e) => e.what === 'page-done') && r;
+  }, 'the stand-in page to finish');
+  const texts = (what) => entries.filter((e) => e.what === what).map((e) => e.text);
+
+  // The data folder: the local application data folder joined with the identifier, there
+  // before the environment.
+  assert.equal(texts('data-folder').length, 1);
+  assert.match(texts('data-folder')[0], /\\AppData\\Local\\net\.vantorell\.melvora$/i);
+  assert.deepEqual(texts('data-folder-is-folder'), ['1']);
+
+  // The page is the server's.
+  const [url] = texts('navigate');
+  assert.match(url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  const served = await fetch(url);
+  assert.equal(served.status, 200);
+
+  // The shell's scheme: the splash page for "/" and "/index.html" and as the fallback.
+  const splash = texts('body')[0];
+  assert.match(splash, /<html/i);
+  assert.deepEqual(texts('response'), [
+    'https://ui-shell.example/ 200 OK',
+    'https://ui-shell.example/index.html 200 OK',
+    'https://ui-shell.example/no/such/page 200 OK',
+  ]);
+  assert.deepEqual(texts('body'), [splash, splash, splash]);
+
+  // The commands of the server's page.
+  assert.deepEqual(
+    texts('posted').map((json) => JSON.parse(json)),
+    [
+      { ui_shell_reply: 1, ok: false, error: 'Command plugin:window|close not allowed by ACL' },
+      { ui_shell_reply: 2, ok: false, error: 'Unknown channel: no command channel is open' },
+      { ui_shell_reply: 3, ok: false, error: 'invalid command message' },
+    ],
+  );
+
+  // A user's close request ends the shell with 0 and its server with it.
+  const { stdout: ids } = await execFileAsync('xdotool', ['search', '--name', '^Melvora$']);
+  const window = ids.trim().split('\n')[0];
+  assert.ok(window, 'the window "Melvora" is on the display');
+  await execFileAsync(closeRequest, [window]);
+  assert.equal(await exited, 0, stderr);
+  // The webview was closed before its window was destroyed.
+  assert.deepEqual(
+    readRecord(record).filter((e) => e.what === 'close').map((e) => e.text),
+    [''],
+  );
+  await waitFor(
+    () => fetch(url).then(() => false, () => true),
+    'the server to stop answering',
+    30000,
+  );
+});
