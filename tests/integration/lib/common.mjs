@@ -74,11 +74,14 @@ export function environmentWith(base, displayVariables, extra) {
 }
 
 /**
- * Follows a started shell (a child process with piped standard output and error): returns
- * { child, pid, startedAt, stdout, stderr, exitStatus, exited, waitForExit(timeoutMs) }.
- * `exitStatus` is undefined until the process has ended and both pipes are read.
+ * Follows a started shell: returns { child, pid, startedAt, stdout, stderr, exitStatus,
+ * exited, waitForExit(timeoutMs) }. `exitStatus` is undefined until the shell has ended.
+ * By default the child's standard output and error are pipes, and the shell has ended once
+ * the process has exited and both pipes are read to their end. With `output`, a function
+ * that returns { stdout, stderr } as far as they are written, the shell has ended when the
+ * process has exited, and stdout and stderr are read from `output`.
  */
-export function followShell(child) {
+export function followShell(child, { output } = {}) {
   const shell = {
     child,
     pid: child.pid,
@@ -87,12 +90,17 @@ export function followShell(child) {
     stderr: '',
     exitStatus: undefined,
   };
-  child.stdout.setEncoding('utf8').on('data', (chunk) => (shell.stdout += chunk));
-  child.stderr.setEncoding('utf8').on('data', (chunk) => (shell.stderr += chunk));
+  if (output) {
+    Object.defineProperty(shell, 'stdout', { get: () => output().stdout });
+    Object.defineProperty(shell, 'stderr', { get: () => output().stderr });
+  } else {
+    child.stdout.setEncoding('utf8').on('data', (chunk) => (shell.stdout += chunk));
+    child.stderr.setEncoding('utf8').on('data', (chunk) => (shell.stderr += chunk));
+  }
   shell.exited = new Promise((resolve, reject) => {
     child.on('error', reject);
-    // 'close' rather than 'exit': by then both pipes have been read to their end.
-    child.on('close', (code, signal) => {
+    // 'close' rather than 'exit' for pipes: by then both are read to their end.
+    child.on(output ? 'exit' : 'close', (code, signal) => {
       shell.exitStatus = { code, signal };
       resolve(shell.exitStatus);
     });

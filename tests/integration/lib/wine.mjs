@@ -260,26 +260,50 @@ export async function createInstall({ node = 'copy' } = {}) {
 }
 
 // The cmd.exe command line that sets TMP and TEMP to the install's folder, then runs
-// `command` with `args`.
-function commandLine(install, command, args) {
+// `command` with `args`, its standard output and error sent to the files `redirect` names
+// (Windows paths), if it names them.
+function commandLine(install, command, args, redirect = {}) {
   const temp = plainWindowsPath(install.win.tmpDir);
-  return [`set TMP=${temp}&& set TEMP=${temp}&& ${command}`, ...args.map(plainWindowsPath)].join(' ');
+  const words = [`set TMP=${temp}&& set TEMP=${temp}&& ${command}`, ...args.map(plainWindowsPath)];
+  if (redirect.stdout) words.push(`1>${plainWindowsPath(redirect.stdout)}`);
+  if (redirect.stderr) words.push(`2>${plainWindowsPath(redirect.stderr)}`);
+  return words.join(' ');
 }
 
 /**
  * Starts the installed Melvora.exe with the environment `env` (default install.env()),
  * its TMP and TEMP set to install.win.tmpDir by cmd.exe, which waits for it and ends with
- * its exit status. Standard output and error reach the test through pipes.
+ * its exit status. Its standard output and error are files, which shell.stdout and
+ * shell.stderr read: Wine hands its Unix standard error down to every Windows process it
+ * starts, so a pipe given to the shell would stay open as long as the server it leaves
+ * running, and its end could not tell that the shell has ended.
  */
 export function startShell(install, { env = install.env(), args = [] } = {}) {
-  const line = commandLine(install, plainWindowsPath(install.win.executable), args);
+  const n = install.shells.length;
+  const stdoutFile = path.join(install.root, `shell-${n}.stdout`);
+  const stderrFile = path.join(install.root, `shell-${n}.stderr`);
+  fs.writeFileSync(stdoutFile, '');
+  fs.writeFileSync(stderrFile, '');
+  const line = commandLine(install, plainWindowsPath(install.win.executable), args, {
+    stdout: windowsPath(stdoutFile),
+    stderr: windowsPath(stderrFile),
+  });
   const child = spawn(wineRun, ['cmd', '/c', line], {
     env,
     // Not the install folder: the shell must find its resources from its own path.
     cwd: install.root,
-    stdio: ['ignore', 'pipe', 'pipe'],
+    stdio: 'ignore',
   });
-  const shell = followShell(child);
+  const read = (file) => {
+    try {
+      return fs.readFileSync(file, 'utf8');
+    } catch {
+      return '';
+    }
+  };
+  const shell = followShell(child, {
+    output: () => ({ stdout: read(stdoutFile), stderr: read(stderrFile) }),
+  });
   install.shells.push(shell);
 
   /** The Unix process that runs Melvora.exe itself (not its cmd.exe or wine-run). */

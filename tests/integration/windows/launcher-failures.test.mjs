@@ -13,8 +13,8 @@ const cases = [
     name: 'node.exe is missing',
     install: { node: 'missing' },
     message: 'failed to launch the bundled Melvora server',
-    // The system's file-not-found error, in its own words or by its number.
-    error: /not find the file|not found|\b2\b/i,
+    // The system's file-not-found (or path-not-found) error.
+    error: /\(os error [23]\)$/,
     // The data folder and the emptied log come before the start and stay.
     leftBehind: (install) => [install.dataDir, install.logFile],
   },
@@ -22,6 +22,8 @@ const cases = [
     name: 'a file stands where the data folder should be',
     prepare: (install) => fs.writeFileSync(install.dataDir, 'a file where a folder belongs\n'),
     message: 'failed to create app data directory',
+    // The system's already-exists error: a file holds the name.
+    error: /\(os error 183\)$/,
     notLeftBehind: (install) => [install.logFile],
   },
 ];

@@ -47,6 +47,23 @@ const extraEnv = {
   PYTHON: 'kept 4',
 };
 
+// Another Windows program (node.exe, which asks for every kind of sharing) reads, appends
+// to and deletes the log while the server has it open; returns what it managed.
+async function useLogAsAnotherProgram(install) {
+  const result = path.join(install.root, 'log-sharing.json');
+  const script = [
+    "const fs = require('fs');",
+    'const [log, out] = process.argv.slice(1);',
+    'const r = {};',
+    "try { r.read = fs.readFileSync(log, 'utf8'); } catch (e) { r.read = e.code; }",
+    "try { fs.appendFileSync(log, 'APPENDED\\n'); r.append = 'ok'; } catch (e) { r.append = e.code; }",
+    "try { fs.unlinkSync(log); r.delete = 'ok'; } catch (e) { r.delete = e.code; }",
+    'fs.writeFileSync(out, JSON.stringify(r));',
+  ].join(' ');
+  await wine(install.win.nodeBin, ['-e', script, install.win.logFile, `${install.win.tmpDir}\\..\\log-sharing.json`]);
+  return JSON.parse(fs.readFileSync(result, 'utf8'));
+}
+
 let install;
 let shell;
 let server;
@@ -56,7 +73,7 @@ let dialogSeen;
 let status;
 let shellEnv;
 let logWhileRunning;
-let logReadByWindows;
+let logShared;
 
 before(async () => {
   install = await createInstall();
@@ -91,8 +108,7 @@ before(async () => {
   );
   dialogSeen = await dialogContents('Error');
   logWhileRunning = fs.readFileSync(install.logFile, 'utf8');
-  // Another program reads the log while the server has it open.
-  logReadByWindows = await wine('cmd', ['/c', `type ${install.win.logFile}`]);
+  logShared = await useLogAsAnotherProgram(install);
 
   // The user answers the dialog; the shell goes on with its failure.
   await pressReturnIn(dialog);
@@ -161,12 +177,13 @@ test('the data folder is roaming application data joined with the identifier, it
   assert.equal(fs.readFileSync(path.join(install.dataDir, 'scores.json'), 'utf8'), '{"kept":true}');
 });
 
-test('the log in %TEMP% was emptied, holds the server\'s standard output and error, and others may read it', () => {
-  const logs = [logWhileRunning, logReadByWindows, fs.readFileSync(install.logFile, 'utf8')];
-  for (const log of logs) {
-    assert.equal(log.includes(oldLogLine), false, 'nothing of the old log is left');
-    assert.match(log, new RegExp(`^stand-in server: starting, pid ${server.pid}`, 'm'));
-    assert.match(log, /^stand-in server: this is standard error, no error has happened/m);
-    assert.match(log, /^stand-in server: listening on /m);
-  }
+test('the log in %TEMP% was emptied and holds the server\'s standard output and error', () => {
+  assert.equal(logWhileRunning.includes(oldLogLine), false, 'nothing of the old log is left');
+  assert.match(logWhileRunning, new RegExp(`^stand-in server: starting, pid ${server.pid}`, 'm'));
+  assert.match(logWhileRunning, /^stand-in server: this is standard error, no error has happened/m);
+  assert.match(logWhileRunning, /^stand-in server: listening on /m);
+});
+
+test('while the server writes the log, other programs may read, write and delete it', () => {
+  assert.deepEqual(logShared, { read: logWhileRunning, append: 'ok', delete: 'ok' });
 });
