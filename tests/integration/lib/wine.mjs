@@ -213,7 +213,7 @@ export async function createInstall({ node = 'copy' } = {}) {
   // are Windows paths already.
   const winRoot = windowsPath(root);
   const win = (p) => `${winRoot}\\${path.relative(root, p).split('/').join('\\')}`;
-  install.win = {};
+  install.win = { root: winRoot };
   for (const name of [
     'dir', 'executable', 'serverDir', 'entryScript', 'nodeBin', 'audiverisBin', 'pdftoppmBin',
     'pythonBin', 'tmpDir', 'recordFile', 'logFile',

@@ -60,7 +60,7 @@ async function useLogAsAnotherProgram(install) {
     "try { fs.unlinkSync(log); r.delete = 'ok'; } catch (e) { r.delete = e.code; }",
     'fs.writeFileSync(out, JSON.stringify(r));',
   ].join(' ');
-  await wine(install.win.nodeBin, ['-e', script, install.win.logFile, `${install.win.tmpDir}\\..\\log-sharing.json`]);
+  await wine(install.win.nodeBin, ['-e', script, install.win.logFile, `${install.win.root}\\log-sharing.json`]);
   return JSON.parse(fs.readFileSync(result, 'utf8'));
 }
 
