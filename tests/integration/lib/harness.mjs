@@ -21,7 +21,8 @@
 //
 // This file is the portable part. What depends on the system the shell runs on (finding,
 // measuring and closing windows, looking at and ending processes) comes from one driver,
-// chosen by MELVORA_TEST_DRIVER: `x11` (lib/x11.mjs, the default). Executable files are
+// chosen by MELVORA_TEST_DRIVER: `x11` (lib/x11.mjs, the default) or `wine` (lib/wine.mjs,
+// which also lays out and starts Melvora.exe itself, the Windows way). Executable files are
 // named with MELVORA_EXE_SUFFIX appended (empty by default, ".exe" for Windows programs).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
