@@ -4,12 +4,11 @@
 // shell's scheme and sends commands; the test reads its record, closes the window as a user
 // does, and checks how the shell and its server end.
 //
-// Not yet part of the Windows suite: it needs the Win32 window backend in Melvora.exe. To
-// wire it, run it under xvfb-run with:
+// Run by ctest (tests/windows/CMakeLists.txt gives the paths); by hand under xvfb-run with:
 //   MELVORA_WINDOWS_EXE      the built Melvora.exe
 //   MELVORA_NODE_EXE         node.exe (build/windows-deps/.../node.exe)
 //   MELVORA_STANDIN_RUNTIME  build/windows/tests/windows/standin_runtime/runtime
-//   MELVORA_X11_CLOSE_REQUEST  the Linux build's tests/integration/x11_close_request
+//   MELVORA_X11_CLOSE_REQUEST  the build machine's x11_close_request (build/windows/tools/host/)
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,6 +17,8 @@ import path from 'node:path';
 import test from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+
+import { layOutInstall, waitForNodeInPrefix } from './lib/install.mjs';
 
 const execFileAsync = promisify(execFile);
 const sourceDir = path.resolve(fileURLToPath(import.meta.url), '../../..');
@@ -70,14 +71,7 @@ test('Melvora.exe shows the server in the webview and answers the page', async (
     fs.rmSync(dir, { recursive: true, force: true });
   });
 
-  fs.mkdirSync(path.join(dir, 'resources', 'node'), { recursive: true });
-  fs.mkdirSync(path.join(dir, 'resources', 'app', 'server'), { recursive: true });
-  fs.copyFileSync(exe, path.join(dir, 'Melvora.exe'));
-  fs.copyFileSync(nodeExe, path.join(dir, 'resources', 'node', 'node.exe'));
-  fs.copyFileSync(
-    path.join(sourceDir, 'demo', 'server', 'index.js'),
-    path.join(dir, 'resources', 'app', 'server', 'index.js'),
-  );
+  layOutInstall(dir, { exe, nodeExe });
 
   const record = path.join(dir, 'webview-record.txt');
   const page = path.join(dir, 'webview-page.txt');
@@ -92,6 +86,7 @@ test('Melvora.exe shows the server in the webview and answers the page', async (
       'message @page 3\\n',
     ].join('\n') + '\n',
   );
+  await waitForNodeInPrefix(prefix, nodeExe);
   await execFileAsync(registerStandin, [runtime], { env });
 
   const shell = spawn(wineRun, [path.join(dir, 'Melvora.exe')], {

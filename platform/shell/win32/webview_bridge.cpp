@@ -88,46 +88,6 @@ std::string channel_reply_json(std::uint64_t id, const CommandReply& reply) {
   return out + ",\"ok\":false,\"error\":" + json_string(reply.text) + "}";
 }
 
-std::string_view channel_page_script() {
-  // Runs before any script of the page. A message without a command text is still sent, so
-  // the shell answers it ("invalid command message") as it does on Linux.
-  return R"js((() => {
-  const webview = window.chrome && window.chrome.webview;
-  if (!webview) return;
-  const pending = new Map();
-  let last = 0;
-  webview.addEventListener('message', (event) => {
-    const reply = event.data;
-    if (!reply || typeof reply !== 'object' || !pending.has(reply.ui_shell_reply)) return;
-    const settle = pending.get(reply.ui_shell_reply);
-    pending.delete(reply.ui_shell_reply);
-    if (reply.ok) settle.resolve(reply.value);
-    else settle.reject(new Error(reply.error));
-  });
-  const commandOf = (message) => {
-    if (typeof message === 'string') return message;
-    if (message && typeof message === 'object' && typeof message.cmd === 'string') return message.cmd;
-    return '';
-  };
-  const handler = Object.freeze({
-    postMessage(message) {
-      const id = ++last;
-      return new Promise((resolve, reject) => {
-        pending.set(id, { resolve, reject });
-        webview.postMessage(id + '\n' + commandOf(message));
-      });
-    },
-  });
-  const handlers = Object.freeze({ ui_shell: handler });
-  Object.defineProperty(window, 'webkit', {
-    value: Object.freeze({ messageHandlers: handlers }),
-    configurable: false,
-    enumerable: false,
-    writable: false,
-  });
-})();)js";
-}
-
 std::string asset_response_headers(const AssetResponse& response) {
   std::string out = "Content-Type: " + response.mime_type;
   if (response.content_security_policy) {

@@ -45,7 +45,7 @@ std::string json_string(std::string_view text);
 
 // The page script that gives every page the channel's call shape of the Linux shell,
 // window.webkit.messageHandlers.ui_shell.postMessage(message) -> Promise, over WebView2's
-// web messages.
+// web messages (channel_page_script.js, compiled in).
 std::string_view channel_page_script();
 
 // The response headers for a served asset, one "Name: value" per line.
