@@ -24,6 +24,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
+import { waitForNodeInPrefix } from '../../windows/lib/install.mjs';
 import { addRecordReaders, environmentWith, followShell, waitFor } from './common.mjs';
 
 export {
@@ -112,11 +113,15 @@ export function hostPath(winPath) {
 let prefixEnvironment;
 
 /**
- * The environment a program of the prefix starts with (creating the prefix on first use):
- * APPDATA, LOCALAPPDATA, TEMP and the rest, as Windows names them.
+ * The environment a program of the prefix starts with (creating the prefix on first use,
+ * and waiting until node.exe runs there): APPDATA, LOCALAPPDATA, TEMP and the rest, as
+ * Windows names them.
  */
 export async function windowsEnvironment() {
-  prefixEnvironment ??= wine('cmd', ['/c', 'set']).then(parseSetOutput);
+  prefixEnvironment ??= wine('cmd', ['/c', 'set']).then(async (out) => {
+    await waitForNodeInPrefix(winePrefix, paths.nodeExe);
+    return parseSetOutput(out);
+  });
   return prefixEnvironment;
 }
 
