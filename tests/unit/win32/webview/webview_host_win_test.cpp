@@ -255,6 +255,28 @@ TEST_F(WebviewHostTest, WithoutConfiguredScriptsOnlyTheChannelsScriptIsAdded) {
   EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/"});
 }
 
+// A window's webview is made before its page is known: it opens the page it is given later,
+// once, whether the webview is ready by then or not, and opens nothing without one.
+TEST_F(WebviewHostTest, AHostMadeWithoutAUrlOpensThePageItIsGivenLater) {
+  WebviewSetup s = setup();
+  s.url.clear();
+  start(std::move(s));
+  host_->navigate("http://127.0.0.1:4567/");
+  ASSERT_TRUE(wait_for("page-done"));
+  EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/"});
+}
+
+TEST_F(WebviewHostTest, AHostGivenItsPageOnceReadyOpensItThen) {
+  WebviewSetup s = setup();
+  s.url.clear();
+  start(std::move(s));
+  ASSERT_TRUE(pump_until([&] { return !texts_of("script").empty(); }));
+  host_->navigate("http://127.0.0.1:4567/later");
+  ASSERT_TRUE(wait_for("page-done"));
+  EXPECT_TRUE(failures_.empty());
+  EXPECT_EQ(texts_of("navigate"), std::vector<std::string>{"http://127.0.0.1:4567/later"});
+}
+
 // The stand-in draws its page in one colour; the window shows it where the webview is.
 TEST_F(WebviewHostTest, TheWebviewFillsTheWindowsClientArea) {
   start(setup());
