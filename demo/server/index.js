@@ -5,9 +5,11 @@
 // Switches for the integration tests and benchmarks (unset in normal use):
 //   MELVORA_STANDIN_RECORD=<file>        append JSON lines describing this process (argv,
 //                                        working directory, raw environment, open file
-//                                        descriptors) and every request it receives; while
-//                                        recording, SIGTERM/SIGINT/SIGHUP are recorded and
-//                                        ignored, so only SIGKILL can end the process
+//                                        descriptors; on Windows Node's argument list and
+//                                        environment, no descriptors) and every request it
+//                                        receives; while recording, SIGTERM/SIGINT/SIGHUP
+//                                        are recorded and ignored, so only SIGKILL can end
+//                                        the process
 //   MELVORA_STANDIN_LISTEN_DELAY_MS=<ms> start listening only after this delay
 //   MELVORA_STANDIN_NEVER_LISTEN=1       never listen; stay alive until killed
 //   MELVORA_STANDIN_EXIT_AFTER_MS=<ms>   end by itself (status 0) this long after listening
@@ -41,6 +43,20 @@ function record(kind, fields) {
 
 function readNulSeparated(path) {
   return fs.readFileSync(path, 'latin1').split('\0').filter((s) => s.length > 0);
+}
+
+const onWindows = process.platform === 'win32';
+
+// What the process was started with. Linux shows the raw argument vector and environment;
+// Windows has neither to read back, so there they are Node's view: its argument list and
+// the environment block's entries, each name in the letter case the block holds.
+function startArguments() {
+  return onWindows ? process.argv : readNulSeparated('/proc/self/cmdline');
+}
+
+function startEnvironment() {
+  if (!onWindows) return readNulSeparated('/proc/self/environ');
+  return Object.entries(process.env).map(([name, value]) => `${name}=${value}`);
 }
 
 // Descriptors open in this process right now, with what each refers to. Node opens several
@@ -166,11 +182,12 @@ function main() {
   if (recordFile) {
     record('start', {
       ppid: process.ppid,
-      argv: readNulSeparated('/proc/self/cmdline'),
+      argv: startArguments(),
       execArgv: process.execArgv,
       cwd: process.cwd(),
-      environ: readNulSeparated('/proc/self/environ'),
-      fds: openDescriptors(),
+      environ: startEnvironment(),
+      // Windows has no descriptor table to list.
+      fds: onWindows ? undefined : openDescriptors(),
     });
     for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
       process.on(signal, () => record('signal', { signal }));

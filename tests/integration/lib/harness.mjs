@@ -21,13 +21,18 @@
 //
 // This file is the portable part. What depends on the system the shell runs on (finding,
 // measuring and closing windows, looking at and ending processes) comes from one driver,
-// chosen by MELVORA_TEST_DRIVER: `x11` (lib/x11.mjs, the default). Executable files are
+// chosen by MELVORA_TEST_DRIVER: `x11` (lib/x11.mjs, the default) or `wine` (lib/wine.mjs,
+// which also lays out and starts Melvora.exe itself, the Windows way). Executable files are
 // named with MELVORA_EXE_SUFFIX appended (empty by default, ".exe" for Windows programs).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { addRecordReaders, environmentWith, followShell, waitFor } from './common.mjs';
+
+export { waitFor };
 
 const driverName = process.env.MELVORA_TEST_DRIVER ?? 'x11';
 if (!/^[a-z0-9]+$/.test(driverName)) throw new Error(`no test driver named ${driverName}`);
@@ -77,29 +82,6 @@ export function fatalReportPattern(message) {
 
 /** Any fatal report at all, whatever its message. */
 export const anyFatalReport = /thread '[^'\n]+' failed at /;
-
-/**
- * Polls `condition` (sync or async) until it returns a truthy value, which is returned.
- * Fails after `timeoutMs`, naming `what` and the last value or error seen.
- */
-export async function waitFor(condition, { timeoutMs = 20000, intervalMs = 50, what } = {}) {
-  const deadline = Date.now() + timeoutMs;
-  let last;
-  for (;;) {
-    try {
-      last = await condition();
-      if (last) return last;
-    } catch (err) {
-      last = err;
-    }
-    if (Date.now() >= deadline) {
-      const detail = last instanceof Error ? last.message : JSON.stringify(last);
-      throw new Error(`timed out after ${timeoutMs} ms waiting for ${what ?? 'a condition'}` +
-                      ` (last seen: ${detail})`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, intervalMs));
-  }
-}
 
 function writeFileMkdir(file, content, mode) {
   fs.mkdirSync(path.dirname(file), { recursive: true });
@@ -169,53 +151,26 @@ export async function createInstall({ node = 'symlink', serverScript } = {}) {
    * every per-user folder pointed into the layout, and the stand-in's record file. Entries
    * of `extra` override these; an entry whose value is undefined removes the variable.
    */
-  install.env = (extra = {}) => {
-    const env = {
-      PATH: process.env.PATH,
-      LANG: 'C.UTF-8',
-      HOME: install.home,
-      XDG_DATA_HOME: install.xdg.data,
-      XDG_STATE_HOME: install.xdg.state,
-      XDG_CACHE_HOME: install.xdg.cache,
-      XDG_CONFIG_HOME: install.xdg.config,
-      TMPDIR: install.tmpDir,
-      // No accessibility bus runs under Xvfb; looking for one only slows start-up.
-      NO_AT_BRIDGE: '1',
-      MELVORA_STANDIN_RECORD: install.recordFile,
-    };
-    for (const name of displayVariables) {
-      if (process.env[name] !== undefined) env[name] = process.env[name];
-    }
-    for (const [name, value] of Object.entries(extra)) {
-      if (value === undefined) delete env[name];
-      else env[name] = value;
-    }
-    return env;
-  };
+  install.env = (extra = {}) =>
+    environmentWith(
+      {
+        PATH: process.env.PATH,
+        LANG: 'C.UTF-8',
+        HOME: install.home,
+        XDG_DATA_HOME: install.xdg.data,
+        XDG_STATE_HOME: install.xdg.state,
+        XDG_CACHE_HOME: install.xdg.cache,
+        XDG_CONFIG_HOME: install.xdg.config,
+        TMPDIR: install.tmpDir,
+        // No accessibility bus runs under Xvfb; looking for one only slows start-up.
+        NO_AT_BRIDGE: '1',
+        MELVORA_STANDIN_RECORD: install.recordFile,
+      },
+      displayVariables,
+      extra,
+    );
 
-  /** The stand-in's record so far: one object per line (kind, pid, time, ...). */
-  install.records = () => {
-    let text;
-    try {
-      text = fs.readFileSync(install.recordFile, 'utf8');
-    } catch {
-      return [];
-    }
-    const records = [];
-    for (const line of text.split('\n')) {
-      if (!line) continue;
-      try {
-        records.push(JSON.parse(line));
-      } catch {
-        // A line still being written; the next read gets it whole.
-      }
-    }
-    return records;
-  };
-
-  /** Waits until the record holds a line matching `predicate`, and returns it. */
-  install.waitForRecord = (predicate, { timeoutMs = 30000, what = 'a stand-in record' } = {}) =>
-    waitFor(() => install.records().find(predicate), { timeoutMs, what });
+  addRecordReaders(install, { timeoutMs: 30000 });
 
   /** Kills every process the test left (shells, servers, servers' children) and the folder. */
   install.cleanup = () => {
@@ -245,39 +200,7 @@ export function startShell(install, { env = install.env(), args = [], extraFds =
     cwd: install.root,
     stdio: ['ignore', 'pipe', 'pipe', ...extraFds],
   });
-  const shell = {
-    child,
-    pid: child.pid,
-    startedAt: Date.now(),
-    stdout: '',
-    stderr: '',
-    exitStatus: undefined,
-  };
-  child.stdout.setEncoding('utf8').on('data', (chunk) => (shell.stdout += chunk));
-  child.stderr.setEncoding('utf8').on('data', (chunk) => (shell.stderr += chunk));
-  shell.exited = new Promise((resolve, reject) => {
-    child.on('error', reject);
-    // 'close' rather than 'exit': by then both pipes have been read to their end.
-    child.on('close', (code, signal) => {
-      shell.exitStatus = { code, signal };
-      resolve(shell.exitStatus);
-    });
-  });
-  /** Waits for the shell to end; resolves to { code, signal }. */
-  shell.waitForExit = async (timeoutMs = 30000) => {
-    let timer;
-    const timeout = new Promise((_, reject) => {
-      timer = setTimeout(() => {
-        reject(new Error(`shell (pid ${shell.pid}) still running after ${timeoutMs} ms;` +
-                         ` stderr so far:\n${shell.stderr}`));
-      }, timeoutMs);
-    });
-    try {
-      return await Promise.race([shell.exited, timeout]);
-    } finally {
-      clearTimeout(timer);
-    }
-  };
+  const shell = followShell(child);
   install.shells.push(shell);
   return shell;
 }
