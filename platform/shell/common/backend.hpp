@@ -33,7 +33,7 @@ struct NativeWindow {
 };
 
 // A window as the engine asks for it.
-struct NativeWindowSpec {
+struct NativeWindowOptions {
   std::string title;
   double width = 0, height = 0;  // inner size, logical units
   std::optional<double> min_width, min_height;
@@ -56,7 +56,7 @@ void schedule_ready_impl(AppCore& app, std::function<void()> call);
 // serve_asset_request), carries the command channel (answered with dispatch_command) and
 // runs page_scripts() in every frame before the page's own scripts; its data lives in
 // webview_data_folder(). The window reports its raw events to the engine from here on.
-os::Status create_window_impl(AppCore& app, WindowCore& window, const NativeWindowSpec& spec);
+os::Status create_window_impl(AppCore& app, WindowCore& window, const NativeWindowOptions& options);
 
 // Shows the window and opens `url` in its webview.
 void show_window_impl(WindowCore& window, const std::string& url);

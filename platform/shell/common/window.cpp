@@ -120,10 +120,11 @@ os::Result<Window> WebviewWindowBuilder::build() {
   auto core = std::make_shared<WindowCore>();
   core->label = settings_.label;
   core->app = app_;
-  detail::NativeWindowSpec spec{settings_.title.value_or(""), settings_.width, settings_.height,
-                                settings_.min_width, settings_.min_height};
-  if (!spec.min_width || !spec.min_height) spec.min_width = spec.min_height = std::nullopt;
-  if (auto created = detail::create_window_impl(app, *core, spec); !created.ok()) {
+  detail::NativeWindowOptions options{settings_.title.value_or(""), settings_.width,
+                                      settings_.height, settings_.min_width, settings_.min_height};
+  if (!options.min_width || !options.min_height)
+    options.min_width = options.min_height = std::nullopt;
+  if (auto created = detail::create_window_impl(app, *core, options); !created.ok()) {
     return created.error();
   }
   // A window built without an icon of its own shows the application's default icon.

@@ -101,7 +101,7 @@ void on_destroy(GtkWidget*, gpointer data) {
 
 }  // namespace
 
-os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindowSpec& spec) {
+os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindowOptions& options) {
   auto context = web_context_for(app);
   if (!context.ok()) return context.error();
   auto owned = std::make_unique<GtkNativeWindow>();
@@ -117,12 +117,12 @@ os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindow
   native.window = window;
   native.webview = WEBKIT_WEB_VIEW(webview);
   watch_page_document(core);
-  gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), int(spec.width), int(spec.height));
-  if (spec.min_width && spec.min_height) {
+  gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), int(options.width), int(options.height));
+  if (options.min_width && options.min_height) {
     GdkGeometry hints{};
-    hints.min_width = int(*spec.min_width);
-    hints.min_height = int(*spec.min_height);
+    hints.min_width = int(*options.min_width);
+    hints.min_height = int(*options.min_height);
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   }
   gtk_container_add(GTK_CONTAINER(window), webview);

@@ -169,7 +169,7 @@ Win32NativeWindow::~Win32NativeWindow() {
   }
 }
 
-os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindowSpec& spec) {
+os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindowOptions& options) {
   // Without a runtime there is no webview: the user is told where to get it, before any
   // window of the shell appears, and the build fails.
   if (!win32::find_webview_runtime()) {
@@ -181,12 +181,12 @@ os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindow
 
   auto owned = std::make_unique<Win32NativeWindow>();
   Win32NativeWindow& native = *owned;
-  if (spec.min_width && spec.min_height) {
-    native.min_inner = SIZE{LONG(*spec.min_width), LONG(*spec.min_height)};
+  if (options.min_width && options.min_height) {
+    native.min_inner = SIZE{LONG(*options.min_width), LONG(*options.min_height)};
   }
   core.native = std::move(owned);
 
-  const std::wstring title = win32::to_wide(spec.title);
+  const std::wstring title = win32::to_wide(options.title);
   native.hwnd = CreateWindowExW(window_ex_style, shell_window_class, title.c_str(), window_style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), &core);
@@ -196,8 +196,8 @@ os::Status create_window_impl(AppCore& app, WindowCore& core, const NativeWindow
   }
   // The inner size is known in pixels only once the window is on its monitor.
   const UINT dpi = win32::window_dpi(native.hwnd);
-  const SIZE outer = win32::outer_size_for_client(win32::scale_to_dpi(spec.width, dpi),
-                                                  win32::scale_to_dpi(spec.height, dpi),
+  const SIZE outer = win32::outer_size_for_client(win32::scale_to_dpi(options.width, dpi),
+                                                  win32::scale_to_dpi(options.height, dpi),
                                                   window_style, window_ex_style, dpi);
   SetWindowPos(native.hwnd, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
